@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace core {
+
+enum class CreatureKind { Butterfly, Fly };
+enum class DoubleClickAction { RemoveCreature, HideWindow };
+
+// Every constant in which the two programs differ. Texts are UTF-8.
+struct ProductProfile {
+    CreatureKind creature;
+    const char* programName;         // also the exe's name
+    const char* applicationTitle;    // message-box captions
+    const char* controlCaption;      // the control/settings window
+    const char* trayTip;
+    const char* settingsKey;         // under HKEY_CURRENT_USER
+    const char* runValueName;        // under ...\CurrentVersion\Run
+    unsigned closeRequestMessage;    // handled by the control window
+    int defaultCreatures;
+    int minCreatures;
+    int maxCreatures;
+    bool defaultOnTop;
+    bool defaultStartup;
+    int frameSize;                   // frames are square
+    const char* firstFrame;
+    bool ownPresentationObjects;     // work bitmap and PNG object per creature, else shared
+    DoubleClickAction doubleClick;
+    bool mouseMovePauses;
+    bool menuAddFollowsOnTop;        // else added creatures are always topmost
+    bool randomizeAtCreate;          // the constructor reseeds before naming the window
+    const char* homePagePath;
+    const char* likePagePath;
+    bool chineseTexts;               // GB2312 character set for the control window
+    bool scaleLayoutByDpi;
+    const char* okCaption;           // the only button of message boxes
+};
+
+const ProductProfile& zorvaneProfile();
+const ProductProfile& quellumProfile();
+
+// Every frame resource name of the program, in a stable order.
+std::vector<std::string> frameNames(const ProductProfile& profile);
+
+}  // namespace core
