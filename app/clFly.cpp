@@ -1,0 +1,198 @@
+#include "clFly.h"
+
+#include <string>
+
+#include "base/random.h"
+#include "forms/application.h"
+#include "forms/dialogs.h"
+#include "product.h"
+
+using forms::Application;
+
+namespace {
+
+const char kSpritePrefix[] = "frmPngFly";
+
+long g_creatures = 0;
+
+// Quellum's creatures present through one pair for all.
+forms::TBitmap* SharedBitmap = nullptr;
+forms::TPNGObject* SharedPng = nullptr;
+
+// A failure that persists would open a box on every tick, each inside the last.
+bool g_presentationBoxOpen = false;
+
+}  // namespace
+
+void InitSharedPresentation() {
+    SharedBitmap = new forms::TBitmap;
+    SharedPng = new forms::TPNGObject;
+}
+
+void FreeSharedPresentation() {
+    delete SharedBitmap;
+    SharedBitmap = nullptr;
+    delete SharedPng;
+    SharedPng = nullptr;
+}
+
+long TFlyForm::LiveCount() { return g_creatures; }
+
+bool IsSpriteWindow(forms::TComponent* component) {
+    return dynamic_cast<forms::TForm*>(component) != nullptr &&
+           component->Name().compare(0, sizeof kSpritePrefix - 1, kSpritePrefix) == 0;
+}
+
+void ApplyOnTopToWindow(HWND window, bool onTop) {
+    SetWindowLongA(window, GWL_HWNDPARENT, static_cast<LONG>(reinterpret_cast<LONG_PTR>(GetDesktopWindow())));
+    SetWindowPos(window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+TFlyForm::TFlyForm() {
+    const core::ProductProfile& product = Product();
+    core::RandomSource& random = core::processRandom();
+    ++g_creatures;
+    try {
+        if (product.ownPresentationObjects) {
+            FBitmap = new forms::TBitmap;
+            FPng = new forms::TPNGObject;
+        }
+        if (product.randomizeAtCreate) random.Randomize();
+        FFlight = core::makeBehaviour(product.creature, *this, random);
+
+        FForm = new forms::TForm(Application);
+        // Names made in the same millisecond differ only by the random part; draw again on a clash.
+        std::string name;
+        do {
+            name = kSpritePrefix + std::to_string(static_cast<unsigned long>(GetTickCount())) +
+                   std::to_string(random.Random(9999));
+        } while (FForm->NameTaken(name));
+        FForm->SetName(name);
+        FForm->SetBorderStyle(forms::BorderStyle::None);
+        FForm->SetActivateOnShow(false);
+        FForm->OnShow = [this] { DoShow(); };
+        FForm->OnDblClick = [this] { DoDblClick(); };
+        if (product.mouseMovePauses) FForm->OnMouseMove = [this] { DoMouseMove(); };
+        FForm->OnRelease = [this] { delete this; };
+        FForm->OnDestroy = [this] { WindowGone(); };
+
+        FFlight->DrawFixedValues();
+
+        FTimer = new forms::TTimer(FForm);
+        FTimer->SetEnabled(false);
+        FTimer->SetInterval(static_cast<unsigned>(FFlight->CreationTimerInterval()));
+        FTimer->OnTimer = [this] { TimerTick(); };
+
+        FForm->Show();
+    } catch (...) {
+        // A creature that could not be shown is taken apart again, window included.
+        if (FForm) {
+            FForm->OnDestroy = nullptr;
+            delete FForm;
+        }
+        delete FBitmap;
+        delete FPng;
+        --g_creatures;
+        throw;
+    }
+}
+
+TFlyForm::~TFlyForm() {
+    delete FTimer;
+    delete FBitmap;
+    delete FPng;
+    if (FForm) {
+        FForm->OnDestroy = nullptr;
+        delete FForm;
+    }
+    --g_creatures;
+}
+
+// The window went first (Close all, or program end): the creature has nothing left to
+// drive, so it goes too. The form frees the timer it owns.
+void TFlyForm::WindowGone() {
+    FForm = nullptr;
+    FTimer = nullptr;
+    delete this;
+}
+
+void TFlyForm::DoShow() {
+    ShowWindow(Application->Handle(), SW_HIDE);
+    HWND handle = FForm->Handle();
+    SetWindowLongA(handle, GWL_HWNDPARENT, static_cast<LONG>(reinterpret_cast<LONG_PTR>(GetDesktopWindow())));
+    core::processRandom().Randomize();
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    FFlight->FX = screenWidth / 2;
+    FFlight->FY = screenHeight / 2;
+    FForm->SetLeft(screenWidth / 2);
+    FForm->SetTop(screenHeight / 2);
+    FFlight->StartFlight(true);
+    FAlpha = 255;
+    ShowFrame();
+}
+
+void TFlyForm::DoDblClick() {
+    if (Product().doubleClick == core::DoubleClickAction::RemoveCreature)
+        FForm->Release();  // after this double-click's handling is over
+    else
+        FForm->Close();  // not the main form: hidden; timer and window stay
+}
+
+void TFlyForm::DoMouseMove() { FFlight->MouseMove(); }
+
+void TFlyForm::SetOnTop(bool onTop) { ApplyOnTopToWindow(FForm->Handle(), onTop); }
+
+void TFlyForm::TimerTick() { FFlight->TimerTick(); }
+
+void TFlyForm::SetTimerInterval(int milliseconds) { FTimer->SetInterval(static_cast<unsigned>(milliseconds)); }
+
+void TFlyForm::SetTimerEnabled(bool enabled) { FTimer->SetEnabled(enabled); }
+
+void TFlyForm::MoveWindow(int left, int top) { FForm->SetBounds(left, top, FForm->Width(), FForm->Height()); }
+
+void TFlyForm::ShowFrame(const std::string&) { ShowFrame(); }
+
+core::WorkAreaSize TFlyForm::WorkArea() {
+    RECT r{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+void TFlyForm::ReportPresentationFailure(const std::string& text) {
+    if (g_presentationBoxOpen) return;
+    g_presentationBoxOpen = true;
+    forms::ShowMessage(text);
+    g_presentationBoxOpen = false;
+}
+
+void TFlyForm::ShowFrame() {
+    HWND handle = FForm->Handle();
+    forms::TBitmap& bitmap = FBitmap ? *FBitmap : *SharedBitmap;
+    forms::TPNGObject& png = FPng ? *FPng : *SharedPng;
+
+    LONG style = GetWindowLongA(handle, GWL_EXSTYLE);
+    SetLastError(0);
+    if (SetWindowLongA(handle, GWL_EXSTYLE, style | WS_EX_LAYERED) == 0 && GetLastError() != 0)
+        ReportPresentationFailure(forms::SysErrorMessage(GetLastError()));
+
+    png.LoadFromResourceName(Application->Instance(), FFlight->FFrameName);
+    bitmap.Assign(core::convertFrame(png.Image()));
+
+    POINT destination{FForm->Left(), FForm->Top()};
+    POINT source{0, 0};
+    SIZE size{png.Width(), png.Height()};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, FAlpha, AC_SRC_ALPHA};
+    FForm->SetBounds(FForm->Left(), FForm->Top(), png.Width(), png.Height());
+
+    FScreenDC = GetDC(nullptr);
+    FMemDC = CreateCompatibleDC(FScreenDC);
+    FOldBitmap = SelectObject(FMemDC, bitmap.Handle());
+    BOOL shown = UpdateLayeredWindow(handle, FScreenDC, &destination, &size, FMemDC, &source, 0,
+                                     &blend, ULW_ALPHA);
+    SelectObject(FMemDC, FOldBitmap);
+    DeleteDC(FMemDC);
+    ReleaseDC(nullptr, FScreenDC);
+    // The box comes after the DCs are given back: timers tick inside it.
+    if (!shown) ReportPresentationFailure("No!!!!!");
+}

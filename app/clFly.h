@@ -1,0 +1,61 @@
+#pragma once
+#include <windows.h>
+
+#include <memory>
+
+#include "flight/behaviour.h"
+#include "forms/bitmap.h"
+#include "forms/form.h"
+#include "forms/png_object.h"
+#include "forms/timer.h"
+
+// One creature: a sprite window, its timer and its flight. Not itself a window.
+class TFlyForm : public core::FlightHost {
+public:
+    TFlyForm();
+    ~TFlyForm() override;
+
+    void DoShow();
+    void DoDblClick();
+    void DoMouseMove();
+    void SetOnTop(bool onTop);
+    void TimerTick();
+    void ShowFrame();
+
+    forms::TForm* Form() const { return FForm; }
+    core::Behaviour& Flight() { return *FFlight; }
+
+    // FlightHost
+    void SetTimerInterval(int milliseconds) override;
+    void SetTimerEnabled(bool enabled) override;
+    void MoveWindow(int left, int top) override;
+    void ShowFrame(const std::string& frameName) override;
+    core::WorkAreaSize WorkArea() override;
+
+    // How many creature objects exist (the soak tests compare it before and after).
+    static long LiveCount();
+
+private:
+    void WindowGone();
+    void ReportPresentationFailure(const std::string& text);
+
+    forms::TForm* FForm = nullptr;
+    forms::TTimer* FTimer = nullptr;
+    HGDIOBJ FOldBitmap = nullptr;
+    HDC FScreenDC = nullptr;
+    HDC FMemDC = nullptr;
+    BYTE FAlpha = 0;
+    std::unique_ptr<core::Behaviour> FFlight;  // FX, FY, FFrame, FFrameName and the flight fields
+    forms::TBitmap* FBitmap = nullptr;  // own pair, or none when the program shares one
+    forms::TPNGObject* FPng = nullptr;
+};
+
+// Applies the on-top rule to one sprite window.
+void ApplyOnTopToWindow(HWND window, bool onTop);
+
+// True for the application's components that are sprite windows.
+bool IsSpriteWindow(forms::TComponent* component);
+
+// The shared work bitmap and PNG object of a program whose creatures share one pair.
+void InitSharedPresentation();
+void FreeSharedPresentation();

@@ -1,0 +1,135 @@
+#include "forms/application.h"
+
+#include <cstdlib>
+
+#include "forms/dialogs.h"
+#include "forms/form.h"
+#include "forms/text.h"
+#include "forms/timer.h"
+
+namespace forms {
+
+TApplication* Application = nullptr;
+
+namespace {
+const wchar_t kAppClass[] = L"TApplication";
+}
+
+TApplication::TApplication(HINSTANCE instance) : TComponent(nullptr), instance_(instance) {
+    Application = this;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = AppWndProc;
+    wc.hInstance = instance_;
+    wc.lpszClassName = kAppClass;
+    RegisterClassExW(&wc);
+    TForm::RegisterWindowClasses(instance_);
+    // Hidden, never shown: the program has no task-bar button of its own.
+    handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, kAppClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                              nullptr, instance_, nullptr);
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+TApplication::~TApplication() {
+    DestroyComponents();
+    if (handle_) DestroyWindow(handle_);
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::FormCreated(TForm* form) {
+    if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::FormDestroyed(TForm* form) {
+    if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+int TApplication::Run() {
+    if (showMainForm_ && mainForm_) mainForm_->Show();
+    MSG msg;
+    while (!terminated_) {
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            terminated_ = true;
+            exitCode_ = static_cast<int>(msg.wParam);
+            break;
+        }
+        if (got == -1) break;
+        if (mainForm_ && mainForm_->IsDialogKeyMessage(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return exitCode_;
+}
+
+void TApplication::ProcessMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            terminated_ = true;
+            exitCode_ = static_cast<int>(msg.wParam);
+            PostQuitMessage(exitCode_);  // leave it for Run
+            return;
+        }
+        if (mainForm_ && mainForm_->IsDialogKeyMessage(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void TApplication::Terminate(int exitCode) {
+    exitCode_ = exitCode;
+    PostQuitMessage(exitCode);
+}
+
+void TApplication::Halt(int exitCode) {
+    DestroyComponents();
+    std::exit(exitCode);
+}
+
+void TApplication::HandleException(const std::exception& e) {
+    std::string text = e.what();
+    // A failure that repeats on every timer tick would otherwise stack one box inside
+    // the other until the stack runs out: one open box per distinct message.
+    for (const std::string& open : openErrorBoxes_)
+        if (open == text) return;
+    openErrorBoxes_.push_back(text);
+    ShowErrorBox(text, title_);
+    openErrorBoxes_.erase(std::find(openErrorBoxes_.begin(), openErrorBoxes_.end(), text));
+}
+
+UINT_PTR TApplication::RegisterTimer(TTimer* timer) {
+    UINT_PTR id = nextTimerId_++;
+    timers_[id] = timer;
+    return id;
+}
+
+void TApplication::UnregisterTimer(UINT_PTR id) {
+    KillTimer(handle_, id);
+    timers_.erase(id);
+}
+
+LRESULT CALLBACK TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* app = reinterpret_cast<TApplication*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!app) return DefWindowProcW(hwnd, msg, wp, lp);
+    return app->Guard([&] { return app->AppMessage(msg, wp, lp); });
+}
+
+LRESULT TApplication::AppMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_TIMER) {
+        auto it = timers_.find(wp);
+        if (it != timers_.end()) it->second->Fire();
+        return 0;
+    }
+    return DefWindowProcW(handle_, msg, wp, lp);
+}
+
+void FatalStartupError(const std::exception& e) {
+    const auto* ex = dynamic_cast<const Exception*>(&e);
+    std::string text = std::string(ex ? ex->className() : "Exception") + ": " + e.what();
+    ShowErrorBox(text, "Application Error");
+    if (Application) Application->DestroyComponents();
+    std::exit(1);
+}
+
+}  // namespace forms

@@ -1,0 +1,271 @@
+"""End-to-end harness: the real programs under Wine on an X display.
+
+The probe (tools/probe, a Windows console program) answers window queries from inside
+the same Wine prefix; screenshots, the mouse and the process table come from Linux.
+"""
+import json
+import os
+import signal
+import struct
+import subprocess
+import time
+import unittest
+import zlib
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+BUILD = Path(os.environ.get("WIN32_BUILD", ROOT / "build" / "win32"))
+ART = Path(os.environ.get("ART_DIR", ROOT / "build" / "native" / "art"))
+
+PROFILES = {
+    "Zorvane": dict(caption="Zorvane 1.0", key=r"HKCU\Software\Zorvane", run_value="Zorvane",
+                    close_request=1133, default_count=2, frame=140, art="zorvane"),
+    "Quellum": dict(caption="Quellum 1.3", key=r"HKCU\Software\QuellumPro", run_value="QuellumPro",
+                    close_request=1127, default_count=5, frame=60, art="quellum"),
+}
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+
+WS_EX_TOPMOST = 0x8
+WS_EX_LAYERED = 0x80000
+WS_VISIBLE = 0x10000000
+
+
+def wine_env():
+    env = dict(os.environ)
+    env.setdefault("WINEDEBUG", "-all")
+    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
+    return env
+
+
+def wait_for(predicate, timeout=10.0, interval=0.1, what="condition"):
+    deadline = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < deadline:
+        last = predicate()
+        if last:
+            return last
+        time.sleep(interval)
+    raise AssertionError(f"timed out after {timeout}s waiting for {what} (last: {last!r})")
+
+
+class Probe:
+    """One long-running probe process; one JSON answer per command."""
+
+    def __init__(self):
+        self.proc = subprocess.Popen(
+            ["wine", str(BUILD / "probe.exe")], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, env=wine_env(), text=True, encoding="utf-8", bufsize=1)
+
+    def __call__(self, *words):
+        self.proc.stdin.write(" ".join(str(w) for w in words) + "\n")
+        self.proc.stdin.flush()
+        line = self.proc.stdout.readline()
+        if not line:
+            raise RuntimeError("probe ended")
+        answer = json.loads(line)
+        if isinstance(answer, dict) and "error" in answer:
+            raise RuntimeError(f"probe: {answer['error']}")
+        return answer
+
+    def close(self):
+        try:
+            self.proc.stdin.write("quit\n")
+            self.proc.stdin.flush()
+            self.proc.wait(timeout=5)
+        except Exception:
+            self.proc.kill()
+
+
+class Program:
+    """A program started under Wine from Linux; its exit code comes back through wine."""
+
+    def __init__(self, name):
+        self.name = name
+        self.profile = PROFILES[name]
+        self.proc = subprocess.Popen(["wine", str(BUILD / f"{name}.exe")], env=wine_env(),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.win_pid = None
+
+    def wait(self, timeout=20):
+        return self.proc.wait(timeout=timeout)
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def linux_pid(self):
+        """The Linux process that runs the exe (the wine loader execs into it)."""
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                cmd = (entry / "cmdline").read_bytes().split(b"\0")
+            except OSError:
+                continue
+            if any(part.endswith(f"{self.name}.exe".encode()) for part in cmd) and \
+                    not any(b"start.exe" in part for part in cmd):
+                return int(entry.name)
+        return None
+
+    def rss_kib(self):
+        pid = self.linux_pid()
+        for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+        return None
+
+    def cpu_seconds(self):
+        pid = self.linux_pid()
+        fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+        ticks = os.sysconf("SC_CLK_TCK")
+        return (int(fields[11]) + int(fields[12])) / ticks
+
+    def kill(self):
+        pid = self.linux_pid()
+        if pid:
+            os.kill(pid, signal.SIGKILL)
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def reg(*args, check=True):
+    return subprocess.run(["wine", "reg", *args], env=wine_env(), capture_output=True, text=True,
+                          check=check)
+
+
+def reg_delete_key(key):
+    reg("delete", key, "/f", check=False)
+
+
+def reg_values(key):
+    """{name: (type, data)} of a key, or None when it does not exist."""
+    out = reg("query", key, check=False)
+    if out.returncode != 0:
+        return None
+    values = {}
+    for line in out.stdout.splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) >= 2 and parts[1].startswith("REG_"):
+            values[parts[0]] = (parts[1], parts[2] if len(parts) > 2 else "")
+    return values
+
+
+def screenshot():
+    """The whole X screen as (width, height, rgb bytes)."""
+    data = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
+                          capture_output=True, check=True).stdout
+    header = []
+    pos = 0
+    while len(header) < 4:
+        end = data.index(b"\n" if len(header) == 3 else b"\n", pos)
+        for token in data[pos:end].split():
+            header.append(token)
+        pos = end + 1
+    width, height = int(header[1]), int(header[2])
+    return width, height, data[pos:pos + width * height * 3]
+
+
+def save_screenshot(path):
+    subprocess.run(["import", "-silent", "-window", "root", str(path)], check=True)
+
+
+def read_png_rgba(path):
+    """Decodes one of our frames (8-bit RGBA, not interlaced) for pixel comparisons."""
+    data = Path(path).read_bytes()
+    pos = 8
+    idat = b""
+    width = height = 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, ctype = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and ctype == 6
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 4
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        rows.append(bytes(line))
+        prev = line
+    return width, height, b"".join(rows)
+
+
+def premultiplied_rgb(rgba):
+    """What a layered window shows over black: each colour times alpha, truncated."""
+    out = bytearray()
+    for i in range(0, len(rgba), 4):
+        a = rgba[i + 3]
+        out += bytes((rgba[i] * a // 255, rgba[i + 1] * a // 255, rgba[i + 2] * a // 255))
+    return bytes(out)
+
+
+class WineTestCase(unittest.TestCase):
+    """Each test starts from no program running and no stored settings."""
+
+    program_name = "Zorvane"
+
+    @classmethod
+    def setUpClass(cls):
+        subprocess.run(["wineserver", "-p"], env=wine_env(), check=False)
+        cls.probe = Probe()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.probe.close()
+
+    def setUp(self):
+        self.profile = PROFILES[self.program_name]
+        self.programs = []
+        for key in (self.profile["key"],):
+            reg_delete_key(key)
+        reg("delete", RUN_KEY, "/v", self.profile["run_value"], "/f", check=False)
+
+    def tearDown(self):
+        for p in self.programs:
+            if p.running():
+                p.kill()
+        wait_for(lambda: not self.sprite_windows(visible_only=False) and self.control_window() is None,
+                 timeout=10, what="windows of the last program to go")
+
+    # helpers
+    def start(self, name=None):
+        p = Program(name or self.program_name)
+        self.programs.append(p)
+        return p
+
+    def control_window(self):
+        return self.probe("find", "TfrmMain")
+
+    def sprite_windows(self, visible_only=True):
+        return [w for w in self.probe("windows") if w["class"] == "TForm" and
+                (w["visible"] or not visible_only)]
+
+    def wait_sprites(self, count, visible_only=True, timeout=20):
+        return wait_for(lambda: (lambda ws: ws if len(ws) == count else None)(
+            self.sprite_windows(visible_only)), timeout=timeout, what=f"{count} sprite windows")
+
+    def close_request(self):
+        control = self.control_window()
+        self.assertIsNotNone(control)
+        self.probe("post", control["hwnd"], self.profile["close_request"], 0, 0)

@@ -1,0 +1,224 @@
+// A small inspector for end-to-end tests, run with Wine in the same prefix as the program
+// under test. Reads one command per line from stdin (or one from its arguments) and
+// answers one JSON line per command.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& w) {
+    if (w.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+std::wstring Wide(const std::string& s) {
+    if (s.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string Hex(HWND h) { return std::to_string(reinterpret_cast<uintptr_t>(h)); }
+
+std::string RectJson(const RECT& r) {
+    std::ostringstream o;
+    o << "[" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "]";
+    return o.str();
+}
+
+std::string ClassOf(HWND h) {
+    wchar_t buf[256] = {};
+    GetClassNameW(h, buf, 256);
+    return Utf8(buf);
+}
+
+std::string TextOf(HWND h) {
+    int n = GetWindowTextLengthW(h);
+    std::wstring w(static_cast<size_t>(n) + 1, L'\0');
+    GetWindowTextW(h, w.data(), n + 1);
+    w.resize(static_cast<size_t>(n));
+    return Utf8(w);
+}
+
+std::string WindowJson(HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    RECT c{};
+    GetClientRect(h, &c);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    LONG style = GetWindowLongW(h, GWL_STYLE);
+    LONG ex = GetWindowLongW(h, GWL_EXSTYLE);
+    std::ostringstream o;
+    o << "{\"hwnd\":" << Hex(h) << ",\"class\":" << Quote(ClassOf(h)) << ",\"text\":" << Quote(TextOf(h))
+      << ",\"pid\":" << pid << ",\"visible\":" << (IsWindowVisible(h) ? "true" : "false")
+      << ",\"rect\":" << RectJson(r) << ",\"client\":" << RectJson(c) << ",\"style\":" << static_cast<unsigned long>(style)
+      << ",\"exstyle\":" << static_cast<unsigned long>(ex) << ",\"topmost\":" << ((ex & WS_EX_TOPMOST) ? "true" : "false")
+      << ",\"owner\":" << Hex(GetWindow(h, GW_OWNER)) << ",\"id\":" << GetDlgCtrlID(h)
+      << ",\"enabled\":" << (IsWindowEnabled(h) ? "true" : "false") << "}";
+    return o.str();
+}
+
+BOOL CALLBACK CollectTop(HWND h, LPARAM lp) {
+    reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+    return TRUE;
+}
+
+HWND ParseHwnd(const std::string& s) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(s.c_str(), nullptr, 0))); }
+
+std::string Error(const std::string& what) { return "{\"error\":" + Quote(what) + "}"; }
+
+std::string Windows(DWORD onlyPid) {
+    std::vector<HWND> all;
+    EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&all));
+    std::string out = "[";
+    bool first = true;
+    for (HWND h : all) {  // EnumWindows goes from the top of the z-order down
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        if (onlyPid && pid != onlyPid) continue;
+        if (!first) out += ",";
+        first = false;
+        out += WindowJson(h);
+    }
+    return out + "]";
+}
+
+// Direct children in z-order, which for dialogs is the tab order.
+std::string Children(HWND parent) {
+    std::string out = "[";
+    bool first = true;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!first) out += ",";
+        first = false;
+        RECT r{};
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        std::string j = WindowJson(c);
+        j.pop_back();
+        out += j + ",\"inparent\":" + RectJson(r) + ",\"checked\":" +
+               std::to_string(SendMessageW(c, BM_GETCHECK, 0, 0)) + "}";
+    }
+    return out + "]";
+}
+
+std::string Menu(HWND menuWindow) {
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    if (!menu) return Error("no menu");
+    std::string out = "[";
+    int n = GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        wchar_t text[256] = {};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = 255;
+        GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+        RECT r{};
+        GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r);
+        if (i) out += ",";
+        out += "{\"text\":" + Quote(Utf8(text)) + ",\"separator\":" + ((info.fType & MFT_SEPARATOR) ? "true" : "false") +
+               ",\"default\":" + ((info.fState & MFS_DEFAULT) ? "true" : "false") + ",\"id\":" + std::to_string(info.wID) +
+               ",\"rect\":" + RectJson(r) + "}";
+    }
+    return out + "]";
+}
+
+std::string Run(const std::vector<std::string>& a) {
+    if (a.empty()) return Error("empty command");
+    const std::string& cmd = a[0];
+    auto arg = [&](size_t i) -> std::string { return i < a.size() ? a[i] : std::string(); };
+    if (cmd == "windows") return Windows(static_cast<DWORD>(std::strtoul(arg(1).c_str(), nullptr, 0)));
+    if (cmd == "find") {  // find CLASS [TITLE]
+        HWND h = FindWindowW(Wide(arg(1)).c_str(), a.size() > 2 ? Wide(arg(2)).c_str() : nullptr);
+        return h ? WindowJson(h) : "null";
+    }
+    if (cmd == "window") return WindowJson(ParseHwnd(arg(1)));
+    if (cmd == "children") return Children(ParseHwnd(arg(1)));
+    if (cmd == "menu") return Menu(ParseHwnd(arg(1)));
+    if (cmd == "post" || cmd == "send") {  // post HWND MSG WPARAM LPARAM
+        HWND h = ParseHwnd(arg(1));
+        UINT msg = static_cast<UINT>(std::strtoul(arg(2).c_str(), nullptr, 0));
+        WPARAM wp = static_cast<WPARAM>(std::strtoll(arg(3).c_str(), nullptr, 0));
+        LPARAM lp = static_cast<LPARAM>(std::strtoll(arg(4).c_str(), nullptr, 0));
+        if (cmd == "post") return PostMessageW(h, msg, wp, lp) ? "true" : Error("PostMessage failed");
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(h, msg, wp, lp, SMTO_ABORTIFHUNG, 5000, &result)) return Error("SendMessage timed out");
+        return std::to_string(static_cast<long long>(result));
+    }
+    if (cmd == "cursor") {  // cursor [X Y]
+        if (a.size() > 2) SetCursorPos(std::atoi(arg(1).c_str()), std::atoi(arg(2).c_str()));
+        POINT p{};
+        GetCursorPos(&p);
+        return "[" + std::to_string(p.x) + "," + std::to_string(p.y) + "]";
+    }
+    if (cmd == "foreground") return Hex(GetForegroundWindow());
+    if (cmd == "screen") {
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        HDC dc = GetDC(nullptr);
+        int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+        ReleaseDC(nullptr, dc);
+        return "{\"width\":" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + ",\"height\":" +
+               std::to_string(GetSystemMetrics(SM_CYSCREEN)) + ",\"work\":" + RectJson(work) +
+               ",\"dpi\":" + std::to_string(dpi) + "}";
+    }
+    if (cmd == "sleep") {
+        Sleep(static_cast<DWORD>(std::atoi(arg(1).c_str())));
+        return "true";
+    }
+    return Error("unknown command " + cmd);
+}
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> parts;
+    std::istringstream in(line);
+    std::string p;
+    while (in >> p) parts.push_back(p);
+    return parts;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        std::vector<std::string> a(argv + 1, argv + argc);
+        std::cout << Run(a) << std::endl;
+        return 0;
+    }
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == "quit") break;
+        std::cout << Run(Split(line)) << std::endl;
+    }
+    return 0;
+}
