@@ -305,11 +305,26 @@ TEST(PngDecoder, EveryFilterInEveryStrideMatchesLibpng) {
     }
 }
 
-TEST(PngDecoder, TransparentColourKeyComparesFullSixteenBitSamples) {
-    // Two pixels whose high bytes are equal; only the one matching all 16 bits is clear.
-    const Bytes rows = {0x12, 0x34, 0x12, 0x35};
-    const core::PngImage img = decode(pngtest::simplePng(2, 1, 16, 0, rows, {chunk("tRNS", {0x12, 0x34})}));
-    EXPECT_EQ(img.rgba, Bytes({0x12, 0x12, 0x12, 0, 0x12, 0x12, 0x12, 255}));
+TEST(PngDecoder, TransparentColourKeyMatchesSamplesAtTheImageDepth) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        Bytes rgba;
+    };
+    const Case cases[] = {
+        // Two 16-bit greys with the same high byte: only the one matching all 16 bits is clear.
+        {"16-bit grey", pngtest::simplePng(2, 1, 16, 0, {0x12, 0x34, 0x12, 0x35}, {chunk("tRNS", {0x12, 0x34})}),
+         {0x12, 0x12, 0x12, 0, 0x12, 0x12, 0x12, 255}},
+        // Key bits above the depth are ignored, as libpng does: 0x01FF is 3 at depth 2.
+        {"2-bit grey", pngtest::simplePng(2, 1, 2, 0, {0xE0}, {chunk("tRNS", {0x01, 0xFF})}),
+         {255, 255, 255, 0, 170, 170, 170, 255}},
+        {"8-bit RGB", pngtest::simplePng(2, 1, 8, 2, {1, 2, 3, 1, 2, 4}, {chunk("tRNS", {0x11, 1, 0x22, 2, 0x33, 3})}),
+         {1, 2, 3, 0, 1, 2, 4, 255}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode(c.file).rgba, c.rgba) << c.what;
+        EXPECT_EQ(decodeWithLibpng(c.file.data(), c.file.size()).rgba, c.rgba) << c.what << " (libpng)";
+    }
 }
 
 }  // namespace
