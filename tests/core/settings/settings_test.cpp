@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "memory_store.h"
+#include "settings/settings.h"
+
+using core::SettingsControls;
+
+namespace {
+
+const core::ProductProfile& Z = core::zorvaneProfile();
+const core::ProductProfile& Q = core::quellumProfile();
+const char* kZKey = "Software\\Zorvane";
+
+struct Loaded {
+    SettingsControls controls;
+    std::vector<std::string> errors;
+};
+
+Loaded Load(MemoryStore& store, const core::ProductProfile& profile = Z) {
+    Loaded out{core::DefaultSettings(profile), {}};
+    core::LoadSettings(store, profile, out.controls, [&](const std::string& e) { out.errors.push_back(e); });
+    return out;
+}
+
+std::string StringData(const MemoryStore::Value* v) {
+    return v ? std::string(reinterpret_cast<const char*>(v->data.data())) : std::string("<none>");
+}
+
+}  // namespace
+
+TEST(LoadSettings, EmptyRegistryGivesDefaultsAndCreatesTheKey) {
+    struct Case { const core::ProductProfile& p; const char* count; };
+    for (const Case& c : {Case{Z, "2"}, Case{Q, "5"}}) {
+        MemoryStore store;
+        Loaded l = Load(store, c.p);
+        EXPECT_TRUE(l.controls.startup);
+        EXPECT_TRUE(l.controls.onTop);
+        EXPECT_EQ(l.controls.countText, c.count);
+        EXPECT_TRUE(l.errors.empty());
+        EXPECT_TRUE(store.keyExists(c.p.settingsKey));
+        EXPECT_EQ(store.valueCount(c.p.settingsKey), 0u);
+    }
+}
+
+TEST(LoadSettings, StoredValuesAreReadAndTheCountClamped) {
+    struct Case { std::string name; std::int32_t value; bool startup, onTop; const char* count; };
+    const Case cases[] = {
+        {"Flies", 0, true, true, "1"},
+        {"Flies", -7, true, true, "1"},
+        {"Flies", 500, true, true, "99"},
+        {"Flies", 7, true, true, "7"},
+        {"Flies", 99, true, true, "99"},
+        {"OnTop", 7, true, true, "2"},
+        {"OnTop", 0, true, false, "2"},
+        {"StartUp", 0, false, true, "2"},
+        {"startup", 0, false, true, "2"},
+        {"STARTUP", 0, false, true, "2"},
+    };
+    for (const Case& c : cases) {
+        MemoryStore store;
+        store.putDword(kZKey, c.name, c.value);
+        Loaded l = Load(store);
+        EXPECT_EQ(l.controls.startup, c.startup) << c.name << "=" << c.value;
+        EXPECT_EQ(l.controls.onTop, c.onTop) << c.name << "=" << c.value;
+        EXPECT_EQ(l.controls.countText, c.count) << c.name << "=" << c.value;
+        EXPECT_TRUE(l.errors.empty());
+    }
+}
+
+TEST(LoadSettings, WrongTypeOrSizeIsReportedOnceKeepsDefaultAndOthersStillLoad) {
+    struct Case { const char* what; MemoryStore::Type type; std::vector<unsigned char> data; const char* error; };
+    const Case cases[] = {
+        {"string \"1\"", MemoryStore::String, {'1', 0}, "Invalid data type for 'StartUp'"},
+        {"string \"True\"", MemoryStore::String, {'T', 'r', 'u', 'e', 0}, "Failed to get data for 'StartUp'"},
+        {"8-byte binary", MemoryStore::Binary, {1, 2, 3, 4, 5, 6, 7, 8}, "Failed to get data for 'StartUp'"},
+        {"2-byte binary", MemoryStore::Binary, {0, 0}, "Invalid data type for 'StartUp'"},
+    };
+    for (const Case& c : cases) {
+        MemoryStore store;
+        store.put(kZKey, "StartUp", c.type, c.data);
+        store.putDword(kZKey, "OnTop", 0);
+        store.putDword(kZKey, "Flies", 9);
+        Loaded l = Load(store);
+        EXPECT_EQ(l.errors, std::vector<std::string>{c.error}) << c.what;
+        EXPECT_TRUE(l.controls.startup) << c.what << ": the default stays";
+        EXPECT_FALSE(l.controls.onTop) << c.what;
+        EXPECT_EQ(l.controls.countText, "9") << c.what;
+    }
+}
+
+TEST(SaveSettings, WritesAllValuesInOrderThenTheQuotedRunEntry) {
+    MemoryStore store;
+    SettingsControls controls{true, false, "42"};
+    core::SaveSettings(store, Z, controls, "C:\\Program Files\\Zorvane\\Zorvane.exe");
+    EXPECT_EQ(store.log, (std::vector<std::string>{"open Software\\Zorvane", "write OnTop", "write Startup", "write Flies",
+                                                   "close", std::string("open ") + core::kRunKey, "write Zorvane", "close"}));
+    auto dword = [&](const char* name) {
+        const MemoryStore::Value* v = store.get(kZKey, name);
+        std::int32_t out = -1;
+        if (v && v->type == MemoryStore::Dword) std::memcpy(&out, v->data.data(), 4);
+        return out;
+    };
+    EXPECT_EQ(dword("OnTop"), 0);
+    EXPECT_EQ(dword("Startup"), 1);
+    EXPECT_EQ(dword("Flies"), 42);
+    EXPECT_EQ(store.get(kZKey, "Startup")->name, "Startup");
+    EXPECT_EQ(StringData(store.get(core::kRunKey, "Zorvane")), "\"C:\\Program Files\\Zorvane\\Zorvane.exe\"");
+}
+
+TEST(SaveSettings, CountIsTheSpinTextUnclampedOrOneWhenNotANumber) {
+    struct Case { const char* text; std::int32_t stored; };
+    for (const Case& c : {Case{"150", 150}, Case{"0", 0}, Case{"-3", -3}, Case{"abc", 1}, Case{"", 1},
+                          Case{"7x", 1}, Case{" 12 ", 12}, Case{"99999999999", 1}}) {
+        MemoryStore store;
+        core::SaveSettings(store, Q, SettingsControls{false, true, c.text}, "C:\\q.exe");
+        std::int32_t out = -1;
+        std::memcpy(&out, store.get("Software\\QuellumPro", "Flies")->data.data(), 4);
+        EXPECT_EQ(out, c.stored) << '"' << c.text << '"';
+    }
+}
+
+TEST(SaveSettings, StartupUncheckedRemovesTheRunEntryAndMissingOneIsNoError) {
+    MemoryStore store;
+    store.putString(core::kRunKey, "QuellumPro", "\"C:\\old.exe\"");
+    store.putString(core::kRunKey, "Other", "keep me");
+    core::SaveSettings(store, Q, SettingsControls{false, true, "5"}, "C:\\q.exe");
+    EXPECT_EQ(store.get(core::kRunKey, "QuellumPro"), nullptr);
+    EXPECT_NE(store.get(core::kRunKey, "Other"), nullptr);
+    EXPECT_NO_THROW(core::SaveSettings(store, Q, SettingsControls{false, true, "5"}, "C:\\q.exe"));
+}
+
+TEST(SaveSettings, FailuresNameTheFirstValueThatCouldNotBeWritten) {
+    {
+        MemoryStore store;
+        store.lockedKeys = {kZKey};
+        try {
+            core::SaveSettings(store, Z, core::DefaultSettings(Z), "C:\\z.exe");
+            FAIL() << "no error";
+        } catch (const core::RegistryError& e) {
+            EXPECT_STREQ(e.what(), "Failed to set data for 'OnTop'");
+        }
+        EXPECT_EQ(store.get(core::kRunKey, "Zorvane"), nullptr) << "the rest must not run";
+    }
+    {
+        MemoryStore store;
+        store.lockedKeys = {core::kRunKey};
+        try {
+            core::SaveSettings(store, Z, core::DefaultSettings(Z), "C:\\z.exe");
+            FAIL() << "no error";
+        } catch (const core::RegistryError& e) {
+            EXPECT_STREQ(e.what(), "Failed to set data for 'Zorvane'");
+        }
+        EXPECT_NE(store.get(kZKey, "Flies"), nullptr) << "the settings are saved before the Run entry";
+        SettingsControls off{false, true, "2"};
+        EXPECT_NO_THROW(core::SaveSettings(store, Z, off, "C:\\z.exe")) << "a delete fails silently";
+    }
+}
+
+TEST(SpinValue, DecimalIntegerOrTheMinimum) {
+    struct Case { const char* text; int value; };
+    for (const Case& c : {Case{"5", 5}, Case{"-5", -5}, Case{"+5", 5}, Case{"007", 7}, Case{"$10", 1}, Case{"0x10", 1},
+                          Case{"1.5", 1}, Case{"", 1}, Case{" ", 1}, Case{"-", 1}, Case{"2147483647", 2147483647},
+                          Case{"2147483648", 1}})
+        EXPECT_EQ(core::SpinValue(c.text, 1), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(core::ClampSpin(0, 1, 99), 1);
+    EXPECT_EQ(core::ClampSpin(150, 1, 99), 99);
+    EXPECT_EQ(core::ClampSpin(42, 1, 99), 42);
+}
