@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <random>
 #include <string>
@@ -226,6 +228,43 @@ TEST(PngMalformed, EachFaultIsRefusedWithItsReason) {
     for (const MalformedCase& c : kMalformed) {
         const std::string message = messageOf(c.build());
         EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": got \"" << message << "\"";
+    }
+}
+
+// Random byte changes to small suite files, chunk CRCs repaired half of the time so the
+// damage reaches the header checks, the inflater, the filters and the palette lookup.
+// Each must either decode to a buffer of the stated size or throw PngError; a sanitizer
+// build also catches any access outside the buffers.
+TEST(PngMalformed, RandomlyDamagedFilesDecodeOrThrowPngError) {
+    const char* const names[] = {"basn3p02", "basi3p04", "basn0g16", "basi6a08", "tbrn2c08", "f04n2c08", "basn6a08"};
+    std::mt19937 rng(2024);
+    for (const char* name : names) {
+        std::ifstream in(std::string(PNGSUITE_DIR) + "/png/" + name + ".png", std::ios::binary);
+        const Bytes original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(original.size(), 33u) << name;
+        for (int round = 0; round < 400; ++round) {
+            Bytes file = original;
+            const int changes = 1 + int(rng() % 4);
+            for (int k = 0; k < changes; ++k) file[8 + rng() % (file.size() - 8)] = std::uint8_t(rng());
+            if (round % 2 == 0) {
+                // Recompute every CRC that a chunk walk can still find.
+                for (std::size_t pos = 8; pos + 12 <= file.size();) {
+                    const std::uint32_t length = std::uint32_t(file[pos]) << 24 | file[pos + 1] << 16 |
+                                                 file[pos + 2] << 8 | file[pos + 3];
+                    if (length > file.size() - pos - 12) break;
+                    const std::uint32_t crc = pngtest::crcOf(file.data() + pos + 4, length + 4);
+                    for (int b = 0; b < 4; ++b) file[pos + 8 + length + b] = std::uint8_t(crc >> (24 - 8 * b));
+                    pos += 12 + length;
+                }
+            }
+            try {
+                const core::PngImage img = decode(file);
+                EXPECT_EQ(img.rgba.size(), std::size_t(img.width) * img.height * 4) << name << " round " << round;
+            } catch (const core::PngError&) {
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << name << " round " << round << ": not a PngError: " << e.what();
+            }
+        }
     }
 }
 
