@@ -1,0 +1,201 @@
+#include "generator.h"
+
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "base/profile.h"
+#include "butterfly.h"
+#include "flight/courses.h"
+#include "fly.h"
+#include "lettering.h"
+#include "paint.h"
+#include "pictures.h"
+#include "png_writer.h"
+#include "win_formats.h"
+
+namespace fs = std::filesystem;
+
+namespace art {
+namespace {
+
+void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// A fresh frames folder: a frame dropped from the set must not linger as a stale file.
+fs::path freshFrameDir(const fs::path& programDir) {
+    const fs::path dir = programDir / "frames";
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.is_regular_file() && entry.path().extension() == ".png") fs::remove(entry.path());
+    return dir;
+}
+
+std::string rcString(const fs::path& path) {
+    std::string out;
+    for (char c : path.string()) {
+        if (c == '"') throw std::runtime_error("a double quote in a path cannot go into frames.rc");
+        if (c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+struct Frame {
+    std::string name;
+    RgbaImage image;
+};
+
+// Writes the frames and their resource script; the names come from the profile, which is
+// what the programs look frames up by.
+void writeFrameSet(const fs::path& programDir, const std::vector<Frame>& frames) {
+    const fs::path dir = freshFrameDir(programDir);
+    std::string rc;
+    for (const Frame& frame : frames) {
+        const fs::path file = dir / (frame.name + ".png");
+        writeFile(file, encodePng(frame.image, kSoftware));
+        rc += "\"" + frame.name + "\" RCDATA \"" + rcString(file) + "\"\n";
+    }
+    writeText(programDir / "frames.rc", rc);
+}
+
+std::pair<int, int> twoNumbers(const std::string& name) {
+    const std::size_t start = name[0] == 'L' ? 1 : 0;
+    const std::size_t bar = name.find('_');
+    if (bar == std::string::npos) throw std::runtime_error("bad frame name " + name);
+    return {std::stoi(name.substr(start, bar - start)), std::stoi(name.substr(bar + 1))};
+}
+
+// Review sheet: one row per course, one column per picture, each cell showing the frame's
+// bounds, with the row's course number and step direction at the left.
+RgbaImage contactSheet(const std::vector<std::vector<const RgbaImage*>>& rows,
+                       const std::vector<core::CourseStep>& steps, int frameSize, int zoom, int gapAfter) {
+    const int cell = frameSize * zoom + 6, label = 44, head = 22;
+    const int columns = int(rows.front().size());
+    const int width = label + columns * cell + (gapAfter > 0 ? 12 : 0) + 4;
+    const int height = head + int(rows.size()) * cell + 4;
+    Canvas canvas(width, height);
+    cairo_t* cr = canvas.cr;
+    cairo_set_source_rgb(cr, 0.42, 0.55, 0.62);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 1.4);
+    auto columnX = [&](int c) { return label + c * cell + (gapAfter > 0 && c >= gapAfter ? 12 : 0); };
+    for (int c = 0; c < columns; ++c) {
+        const int number = gapAfter > 0 && c >= gapAfter ? c - gapAfter + 1 : c + 1;
+        cairo_save(cr);
+        cairo_translate(cr, columnX(c) + cell / 2.0 - 4, 16);
+        cairo_scale(cr, 0.9, 0.9);
+        appendLettering(cr, (gapAfter > 0 && c >= gapAfter ? "L" : "") + std::to_string(number));
+        cairo_restore(cr);
+    }
+    cairo_stroke(cr);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const double top = head + double(r) * cell;
+        cairo_save(cr);
+        cairo_translate(cr, 6, top + cell / 2.0 - 2);
+        appendLettering(cr, std::to_string(r + 1));
+        cairo_restore(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_stroke(cr);
+        // The course's step as an arrow: the heads in this row must point the same way.
+        const double len = std::hypot(steps[r].dx, steps[r].dy);
+        const double ux = steps[r].dx / len, uy = steps[r].dy / len;
+        const double ax = 30, ay = top + cell / 2.0 + 12;
+        cairo_move_to(cr, ax - ux * 9, ay - uy * 9);
+        cairo_line_to(cr, ax + ux * 9, ay + uy * 9);
+        cairo_line_to(cr, ax + ux * 4 - uy * 4, ay + uy * 4 + ux * 4);
+        cairo_move_to(cr, ax + ux * 9, ay + uy * 9);
+        cairo_line_to(cr, ax + ux * 4 + uy * 4, ay + uy * 4 - ux * 4);
+        cairo_set_source_rgb(cr, 1.0, 0.95, 0.4);
+        cairo_stroke(cr);
+        for (int c = 0; c < columns; ++c) {
+            const double x = columnX(c) + 3, y = top + 3;
+            cairo_rectangle(cr, x - 0.5, y - 0.5, frameSize * zoom + 1, frameSize * zoom + 1);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+            cairo_set_line_width(cr, 1.0);
+            cairo_stroke(cr);
+            cairo_surface_t* picture = toCairo(*rows[r][c]);
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_scale(cr, zoom, zoom);
+            cairo_set_source_surface(cr, picture, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            cairo_surface_destroy(picture);
+        }
+    }
+    return canvas.image();
+}
+
+void generateZorvane(const fs::path& dir) {
+    fs::create_directories(dir);
+    std::vector<Frame> frames;
+    for (const std::string& name : core::frameNames(core::zorvaneProfile())) {
+        const auto [phase, course] = twoNumbers(name);  // phase first in this set
+        const core::CourseStep step = core::kButterflyCourseSteps[course - 1];
+        frames.push_back({name, butterflyFrame(phase, step.dx, step.dy)});
+    }
+    writeFrameSet(dir, frames);
+
+    std::vector<std::vector<const RgbaImage*>> rows(core::kButterflyCourses);
+    for (const Frame& frame : frames) {
+        const auto [phase, course] = twoNumbers(frame.name);
+        rows[course - 1].resize(8);
+        rows[course - 1][phase - 1] = &frame.image;
+    }
+    writeFile(dir / "contact_sheet.png",
+              encodePng(contactSheet(rows, {std::begin(core::kButterflyCourseSteps), std::end(core::kButterflyCourseSteps)},
+                                     140, 1, 0),
+                        kSoftware));
+
+    writeFile(dir / "app.ico", encodeIco({butterflyIcon(48), butterflyIcon(32), butterflyIcon(16)}));
+    writeFile(dir / "tray.ico", encodeIco({butterflyIcon(16)}));
+    writeFile(dir / "picture.png", encodePng(settingsPicture(), kSoftware));
+    writeFile(dir / "like.bmp", encodeBmp8(likeGlyph(Program::Zorvane)));
+}
+
+void generateQuellum(const fs::path& dir) {
+    fs::create_directories(dir);
+    std::vector<Frame> frames;
+    for (const std::string& name : core::frameNames(core::quellumProfile())) {
+        const bool landed = name[0] == 'L';
+        const auto [course, phase] = twoNumbers(name);  // course first in this set
+        const core::CourseStep step = core::kFlyCourseSteps[course - 1];
+        frames.push_back({name, flyFrame(landed ? flyLandingPose(phase) : flyFlightPose(phase), step.dx, step.dy)});
+    }
+    writeFrameSet(dir, frames);
+
+    std::vector<std::vector<const RgbaImage*>> rows(core::kFlyCourses, std::vector<const RgbaImage*>(11));
+    for (const Frame& frame : frames) {
+        const bool landed = frame.name[0] == 'L';
+        const auto [course, phase] = twoNumbers(frame.name);
+        rows[course - 1][(landed ? 6 : 0) + phase - 1] = &frame.image;
+    }
+    writeFile(dir / "contact_sheet.png",
+              encodePng(contactSheet(rows, {std::begin(core::kFlyCourseSteps), std::end(core::kFlyCourseSteps)}, 60, 2, 6),
+                        kSoftware));
+
+    writeFile(dir / "app.ico", encodeIco({flyIcon(48), flyIcon(16)}));
+    writeFile(dir / "tray.ico", encodeIco({flyIcon(16)}));
+    writeFile(dir / "like.bmp", encodeBmp8(likeGlyph(Program::Quellum)));
+}
+
+}  // namespace
+
+void generateAll(const fs::path& out) {
+    const fs::path root = fs::absolute(out).lexically_normal();
+    generateZorvane(root / "zorvane");
+    generateQuellum(root / "quellum");
+}
+
+}  // namespace art

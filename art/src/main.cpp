@@ -1,0 +1,29 @@
+// art_generator <output directory>
+//
+// Draws every picture of both programs and writes, below the output directory:
+//   zorvane/frames/<phase>_<course>.png   144 frames, 140x140 RGBA
+//   zorvane/frames.rc                     "1_1" RCDATA "<absolute path>", one line a frame
+//   zorvane/app.ico (48, 32, 16), zorvane/tray.ico (16), zorvane/picture.png (128x175),
+//   zorvane/like.bmp (49x23, 8 bits), zorvane/contact_sheet.png (for review)
+//   quellum/frames/<course>_<phase>.png and L<course>_<phase>.png   88 frames, 60x60 RGBA
+//   quellum/frames.rc, quellum/app.ico (48, 16), quellum/tray.ico (16),
+//   quellum/like.bmp, quellum/contact_sheet.png
+// The output is the same, byte for byte, on every run.
+#include <exception>
+#include <iostream>
+
+#include "generator.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: " << (argc > 0 ? argv[0] : "art_generator") << " <output directory>\n";
+        return 2;
+    }
+    try {
+        art::generateAll(argv[1]);
+    } catch (const std::exception& e) {
+        std::cerr << "art_generator: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
