@@ -269,11 +269,15 @@ void inflateImageData(const std::uint8_t* data, const Layout& layout, std::uint8
     if (!finished) fail("compressed image data ends early");
 }
 
+// The usual predictor (a if nearest, then b, then c), written as two selects so it compiles
+// without branches: on real images the choice is close to random and mispredicts cost most.
 inline std::uint8_t paeth(int a, int b, int c) {
     const int pa = std::abs(b - c);
     const int pb = std::abs(a - c);
     const int pc = std::abs(a + b - 2 * c);
-    return std::uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+    const int nearerOfAB = pa <= pb ? a : b;
+    const int distanceAB = pa <= pb ? pa : pb;
+    return std::uint8_t(distanceAB <= pc ? nearerOfAB : c);
 }
 
 // Reverses the filters of rows rows of rowBytes bytes each, every row led by its filter byte.
