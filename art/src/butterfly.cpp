@@ -8,8 +8,10 @@
 namespace art {
 namespace {
 
-// Moves the butterfly along its axis inside the frame (negative: toward the head).
-constexpr double kFrameShift = 0.0;
+// In the frame the butterfly sits a little ahead of the centre, so its mass leads along the
+// course; at this size the wing tips clear the frame's edges at every turn.
+constexpr double kFrameShift = -7.0;
+constexpr double kFrameScale = 0.95;
 
 const Colour kInk{0.09, 0.06, 0.05};
 const Colour kOrangeDeep{0.78, 0.30, 0.03};
@@ -265,6 +267,7 @@ RgbaImage butterflyFrame(int phase, double dx, double dy) {
     cairo_translate(cr, 70.0, 70.0);
     // Local -y (the head) onto the course direction.
     cairo_rotate(cr, std::atan2(dy, dx) + M_PI / 2);
+    cairo_scale(cr, kFrameScale, kFrameScale);
     cairo_translate(cr, 0.0, kFrameShift);
     drawButterfly(cr, butterflySpan(phase), Detail::Full);
     return canvas.image();

@@ -139,6 +139,11 @@ void paintLegs(cairo_t* cr, const FlyPose& pose, Detail detail) {
                     {{3.0, -2.5}, {9.2, -4.2}, {13.4, 2.2}, {15.0, 4.6}},
                     {{2.8, 0.5}, {8.6, 6.4}, {10.8, 14.6}, {11.4, 17.8}}};
         }
+        if (detail == Detail::Tiny) {
+            // Short legs: at icon size the body matters more than the reach.
+            for (Leg& leg : legs)
+                for (Point* p : {&leg.knee, &leg.ankle, &leg.toe}) *p = lerp(leg.hip, *p, 0.62);
+        }
         cairo_save(cr);
         cairo_scale(cr, side, 1.0);
         for (const Leg& leg : legs) paintLeg(cr, leg, pen);

@@ -292,8 +292,10 @@ RgbaImage flyIcon(int size) {
     return iconOf(size, [&](cairo_t* cr) {
         const Detail detail = size >= 32 ? Detail::Full : Detail::Tiny;
         cairo_translate(cr, size / 2.0, size / 2.0);
-        const double scale = size / 38.0;
+        // The small icon has short legs (see drawFly), so the body can be drawn larger.
+        const double scale = size / (detail == Detail::Tiny ? 30.5 : 38.0);
         cairo_scale(cr, scale, scale);
+        cairo_translate(cr, 0.0, -1.0);
         drawFly(cr, flyLandingPose(1), detail);
     });
 }

@@ -1,0 +1,112 @@
+// What the frames show: heads along their course's step, wings that close over the phases,
+// and the same bytes on every run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "art_test_support.h"
+#include "flight/courses.h"
+
+namespace {
+
+using namespace arttest;
+
+core::PngImage butterfly(int phase, int course) {
+    return decodeFile(generatedArt() / "zorvane" / "frames" /
+                      (std::to_string(phase) + "_" + std::to_string(course) + ".png"));
+}
+
+bool visible(const std::uint8_t* p) { return p[3] > 0; }
+
+// The butterfly's mass (big forewings, antennae) lies ahead of the frame centre, so the
+// centroid's direction from the centre tells the head from the tail, not just the axis.
+TEST(ButterflyFrames, HeadPointsAlongTheCourseStepInEveryPhase) {
+    for (int course = 1; course <= core::kButterflyCourses; ++course) {
+        const core::CourseStep step = core::kButterflyCourseSteps[course - 1];
+        for (int phase = 1; phase <= 8; ++phase) {
+            const core::PngImage img = butterfly(phase, course);
+            const Centroid c = centroidOf(img, visible);
+            const double ox = c.x - img.width / 2.0, oy = c.y - img.height / 2.0;
+            SCOPED_TRACE("frame " + std::to_string(phase) + "_" + std::to_string(course));
+            ASSERT_GT(std::hypot(ox, oy), 3.0) << "too little lead to tell the head";
+            EXPECT_LT(angleBetween(ox, oy, step.dx, step.dy), 3.0);
+        }
+    }
+}
+
+// Fly: the red-brown eyes sit at the head, so they lie from the body's centroid along the
+// course, flying or standing.
+TEST(FlyFrames, EyesLeadAlongTheCourseStepInEveryFrame) {
+    auto eye = [](const std::uint8_t* p) { return p[3] > 200 && p[0] > 80 && p[0] > 2 * p[1]; };
+    for (int course = 1; course <= core::kFlyCourses; ++course) {
+        const core::CourseStep step = core::kFlyCourseSteps[course - 1];
+        std::vector<std::string> names;
+        for (int phase = 1; phase <= 6; ++phase) names.push_back(std::to_string(course) + "_" + std::to_string(phase));
+        for (int phase = 1; phase <= 5; ++phase)
+            names.push_back("L" + std::to_string(course) + "_" + std::to_string(phase));
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            const core::PngImage img = decodeFile(generatedArt() / "quellum" / "frames" / (name + ".png"));
+            const Centroid eyes = centroidOf(img, eye), body = centroidOf(img, visible);
+            ASSERT_GT(eyes.weight, 10.0) << "no red-brown eyes found";
+            EXPECT_LT(angleBetween(eyes.x - body.x, eyes.y - body.y, step.dx, step.dy), 4.0);
+        }
+    }
+}
+
+// Phase 1 spread flat .. phase 8 raised almost shut: less wing is seen at every step, and
+// the width across the body falls to well under half.
+TEST(ButterflyFrames, WingsCloseStepByStepFromPhaseOneToEight) {
+    for (int course = 1; course <= core::kButterflyCourses; ++course) {
+        const core::CourseStep step = core::kButterflyCourseSteps[course - 1];
+        const double len = std::hypot(step.dx, step.dy);
+        const double px = -step.dy / len, py = step.dx / len;  // across the body
+        double lastArea = 1e9, firstWidth = 0, lastWidth = 0;
+        for (int phase = 1; phase <= 8; ++phase) {
+            const core::PngImage img = butterfly(phase, course);
+            double area = 0, lo = 1e9, hi = -1e9;
+            for (std::uint32_t y = 0; y < img.height; ++y)
+                for (std::uint32_t x = 0; x < img.width; ++x) {
+                    if (img.rgba[(y * img.width + x) * 4 + 3] < 128) continue;
+                    ++area;
+                    const double across = (x + 0.5 - img.width / 2.0) * px + (y + 0.5 - img.height / 2.0) * py;
+                    lo = std::min(lo, across);
+                    hi = std::max(hi, across);
+                }
+            SCOPED_TRACE("frame " + std::to_string(phase) + "_" + std::to_string(course));
+            EXPECT_LT(area, lastArea);
+            lastArea = area;
+            (phase == 1 ? firstWidth : lastWidth) = hi - lo;
+        }
+        EXPECT_LT(lastWidth, 0.5 * firstWidth) << "course " << course;
+    }
+}
+
+// Byte for byte, except that each resource script names its own folder.
+TEST(Generator, TwoRunsWriteIdenticalFiles) {
+    const fs::path a = generatedArt(), b = runGenerator();
+    std::vector<fs::path> filesA, filesB;
+    for (const auto& e : fs::recursive_directory_iterator(a))
+        if (e.is_regular_file()) filesA.push_back(fs::relative(e.path(), a));
+    for (const auto& e : fs::recursive_directory_iterator(b))
+        if (e.is_regular_file()) filesB.push_back(fs::relative(e.path(), b));
+    std::sort(filesA.begin(), filesA.end());
+    std::sort(filesB.begin(), filesB.end());
+    ASSERT_EQ(filesA, filesB);
+    ASSERT_GT(filesA.size(), 232u);  // both frame sets at least
+
+    for (const fs::path& rel : filesA) {
+        std::vector<std::uint8_t> x = readBytes(a / rel), y = readBytes(b / rel);
+        if (rel.filename() == "frames.rc") {
+            std::string sx(x.begin(), x.end()), sy(y.begin(), y.end());
+            for (std::size_t at; (at = sy.find(b.string())) != std::string::npos;) sy.replace(at, b.string().size(), a.string());
+            EXPECT_EQ(sx, sy) << rel;
+        } else {
+            EXPECT_TRUE(x == y) << rel << " differs";
+        }
+    }
+}
+
+}  // namespace
