@@ -96,7 +96,7 @@ void paintWing(cairo_t* cr, const WingStyle& s, bool fore) {
         if (fore) ends.insert(ends.begin(), samplePieces(kForeCosta, 5)[3]);
         std::vector<Point> cell;
         for (std::size_t i = 0; i < ends.size(); ++i) {
-            const double depth = 0.42 + 0.12 * std::sin(M_PI * i / (ends.size() - 1));
+            const double depth = 0.42 + 0.12 * std::sin(M_PI * double(i) / double(ends.size() - 1));
             cell.push_back(toward(ends[i], root, depth));
         }
         const Point inner = fore ? kForeInner[0].at(0.35) : kHindInner[0].at(0.3);

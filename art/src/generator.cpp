@@ -58,11 +58,14 @@ struct Frame {
 // what the programs look frames up by.
 void writeFrameSet(const fs::path& programDir, const std::vector<Frame>& frames) {
     const fs::path dir = freshFrameDir(programDir);
-    std::string rc;
+    // The frames are language neutral; without this line windres would tag them US English.
+    std::string rc = "LANGUAGE 0, 0\n";
     for (const Frame& frame : frames) {
         const fs::path file = dir / (frame.name + ".png");
         writeFile(file, encodePng(frame.image, kSoftware));
-        rc += "\"" + frame.name + "\" RCDATA \"" + rcString(file) + "\"\n";
+        // The name as a wide string: windres joins a plain quoted name to the file name
+        // on the line before it, as adjacent string literals.
+        rc += "L\"" + frame.name + "\" RCDATA \"" + rcString(file) + "\"\n";
     }
     writeText(programDir / "frames.rc", rc);
 }

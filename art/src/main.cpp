@@ -2,7 +2,8 @@
 //
 // Draws every picture of both programs and writes, below the output directory:
 //   zorvane/frames/<phase>_<course>.png   144 frames, 140x140 RGBA
-//   zorvane/frames.rc                     "1_1" RCDATA "<absolute path>", one line a frame
+//   zorvane/frames.rc                     LANGUAGE 0, 0 and then one line a frame:
+//                                         L"1_1" RCDATA "<absolute path>"
 //   zorvane/app.ico (48, 32, 16), zorvane/tray.ico (16), zorvane/picture.png (128x175),
 //   zorvane/like.bmp (49x23, 8 bits), zorvane/contact_sheet.png (for review)
 //   quellum/frames/<course>_<phase>.png and L<course>_<phase>.png   88 frames, 60x60 RGBA

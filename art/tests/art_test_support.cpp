@@ -27,11 +27,15 @@ TempDirs& tempDirs() {
 
 }  // namespace
 
-fs::path runGenerator() {
+fs::path scratchDir() {
     std::string pattern = (fs::temp_directory_path() / "art_test_XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    const fs::path dir = pattern;
-    tempDirs().dirs.push_back(dir);
+    tempDirs().dirs.push_back(pattern);
+    return pattern;
+}
+
+fs::path runGenerator() {
+    const fs::path dir = scratchDir();
     const std::string command = std::string("\"") + ART_GENERATOR + "\" \"" + (dir / "out").string() + "\"";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("generator failed: " + command);
     return dir / "out";

@@ -10,6 +10,8 @@ namespace arttest {
 
 namespace fs = std::filesystem;
 
+// A new empty temporary folder, removed at exit.
+fs::path scratchDir();
 // Runs the generator into a new temporary folder (removed at exit) and returns it.
 fs::path runGenerator();
 // One shared run for the tests that only read the output: the folder named by

@@ -83,9 +83,11 @@ TEST_P(FrameSetTest, TheFramesFolderHoldsNothingElse) {
 TEST_P(FrameSetTest, ResourceScriptNamesEveryFrameInOrderByAbsolutePath) {
     const FrameSet& set = GetParam();
     std::ifstream rc(generatedArt() / set.dir / "frames.rc");
-    const std::regex line(R"re("([^"]+)" RCDATA "([^"]+)")re");
+    const std::regex line(R"re(L"([^"]+)" RCDATA "([^"]+)")re");
     std::vector<std::string> names;
     std::string text;
+    ASSERT_TRUE(std::getline(rc, text));
+    EXPECT_EQ(text, "LANGUAGE 0, 0");  // LANG_NEUTRAL, SUBLANG_NEUTRAL
     while (std::getline(rc, text)) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(text, m, line)) << text;
@@ -107,7 +109,9 @@ TEST_P(FrameSetTest, EveryFrameLeavesAClearMarginAtItsEdges) {
         for (std::uint32_t y = 0; y < img.height; ++y)
             for (std::uint32_t x = 0; x < img.width; ++x) {
                 const bool edge = x < margin || y < margin || x >= img.width - margin || y >= img.height - margin;
-                if (edge) ASSERT_EQ(img.rgba[(y * img.width + x) * 4 + 3], 0) << name << " at " << x << "," << y;
+                if (edge) {
+                    ASSERT_EQ(img.rgba[(y * img.width + x) * 4 + 3], 0) << name << " at " << x << "," << y;
+                }
             }
     }
 }
