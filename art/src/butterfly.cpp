@@ -182,7 +182,7 @@ void paintWing(cairo_t* cr, const WingStyle& s, bool fore) {
 void paintBody(cairo_t* cr, Detail detail) {
     const bool tiny = detail == Detail::Tiny;
     setColour(cr, kInk);
-    cairo_set_line_width(cr, tiny ? 1.8 : 1.1);
+    cairo_set_line_width(cr, tiny ? 4.0 : 1.1);
     // Antennae with clubbed tips.
     for (int side = -1; side <= 1; side += 2) {
         cairo_move_to(cr, side * 1.4, -11.5);
@@ -192,7 +192,7 @@ void paintBody(cairo_t* cr, Detail detail) {
         cairo_translate(cr, side * 10.8, -36.5);
         cairo_rotate(cr, side * 0.55);
         cairo_scale(cr, 1.0, 1.9);
-        cairo_arc(cr, 0, 0, tiny ? 1.9 : 1.5, 0, 2 * M_PI);
+        cairo_arc(cr, 0, 0, tiny ? 2.8 : 1.5, 0, 2 * M_PI);
         cairo_restore(cr);
         cairo_fill(cr);
     }

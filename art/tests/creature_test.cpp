@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -107,6 +108,17 @@ TEST(Generator, TwoRunsWriteIdenticalFiles) {
             EXPECT_TRUE(x == y) << rel << " differs";
         }
     }
+}
+
+// Without the Chinese font the glyph would silently come out in some other face.
+TEST(Generator, FailsRatherThanDrawTheChineseWordInAnotherFont) {
+    const fs::path dir = scratchDir();
+    std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (dir / "none").string()
+                                      << "</dir><cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>\n";
+    const std::string command = "FONTCONFIG_FILE=\"" + (dir / "fonts.conf").string() + "\" \"" ART_GENERATOR "\" \"" +
+                                (dir / "out").string() + "\" 2>/dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_FALSE(fs::exists(dir / "out" / "quellum" / "like.bmp"));
 }
 
 }  // namespace
