@@ -37,6 +37,13 @@ def wine_env():
     return env
 
 
+def start_wineserver():
+    """A persistent server started with no pipe of ours: a server that inherited a pipe
+    would keep it open and hang whoever reads it to the end."""
+    subprocess.run(["wineserver", "-p"], env=wine_env(), stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+
+
 def wait_for(predicate, timeout=10.0, interval=0.1, what="condition"):
     deadline = time.monotonic() + timeout
     last = None
@@ -227,7 +234,7 @@ class WineTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        subprocess.run(["wineserver", "-p"], env=wine_env(), check=False)
+        start_wineserver()
         cls.probe = Probe()
 
     @classmethod

@@ -154,9 +154,10 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         Close();
         return 0;
     case WM_QUERYENDSESSION: {
+        // The same close query as a close; Windows may end the program whatever it says.
         bool canClose = true;
         if (OnCloseQuery) OnCloseQuery(canClose);
-        return canClose ? TRUE : FALSE;
+        return TRUE;
     }
     case WM_ENDSESSION:
         if (wp) Application->Halt(0);
