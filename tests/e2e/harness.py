@@ -74,6 +74,20 @@ class Probe:
             raise RuntimeError(f"probe: {answer['error']}")
         return answer
 
+    def begin(self, *words):
+        """Starts a command that answers twice: "ready" at once, the result later (finish)."""
+        self.proc.stdin.write(" ".join(str(w) for w in words) + "\n")
+        self.proc.stdin.flush()
+        ready = json.loads(self.proc.stdout.readline())
+        if ready != "ready":
+            raise RuntimeError(f"probe: {ready}")
+
+    def finish(self):
+        line = self.proc.stdout.readline()
+        if not line:
+            raise RuntimeError("probe ended")
+        return json.loads(line)
+
     def close(self):
         try:
             self.proc.stdin.write("quit\n")
@@ -225,6 +239,64 @@ def premultiplied_rgb(rgba):
         a = rgba[i + 3]
         out += bytes((rgba[i] * a // 255, rgba[i + 1] * a // 255, rgba[i + 2] * a // 255))
     return bytes(out)
+
+
+class Shot:
+    """A screenshot with pixel access; the screen's black shows where nothing is drawn."""
+
+    def __init__(self):
+        self.width, self.height, self.rgb = screenshot()
+
+    def region(self, left, top, right, bottom):
+        """Rows of RGB bytes of a rectangle clipped to the screen."""
+        left, top = max(0, left), max(0, top)
+        right, bottom = min(self.width, right), min(self.height, bottom)
+        return left, top, [self.rgb[(y * self.width + left) * 3:(y * self.width + right) * 3]
+                           for y in range(top, bottom)]
+
+
+def nonblack_bbox(rows, width):
+    """(x0, y0, x1, y1) of the pixels that are not black, or None."""
+    x0 = y0 = None
+    x1 = y1 = -1
+    for y, row in enumerate(rows):
+        xs = [i // 3 for i in range(0, min(len(row), width * 3), 3) if row[i] or row[i + 1] or row[i + 2]]
+        if xs:
+            y0 = y if y0 is None else y0
+            y1 = y
+            x0 = min(xs) if x0 is None else min(x0, min(xs))
+            x1 = max(x1, max(xs))
+    return None if y0 is None else (x0, y0, x1 + 1, y1 + 1)
+
+
+class FrameSet:
+    """A program's frames as a layered window shows them over black, for exact matching."""
+
+    def __init__(self, program):
+        folder = ART / PROFILES[program]["art"] / "frames"
+        self.frames = {}
+        for path in sorted(folder.glob("*.png")):
+            width, height, rgba = read_png_rgba(path)
+            rgb = premultiplied_rgb(rgba)
+            rows = [rgb[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+            box = nonblack_bbox(rows, width)
+            self.frames[path.stem] = (width, rows, box)
+
+    def match(self, rows, width):
+        """Names of the frames whose visible pixels equal this region's, aligned by their
+        bounding boxes; the region must hold one creature and nothing else."""
+        box = nonblack_bbox(rows, width)
+        if box is None:
+            return []
+        bw, bh = box[2] - box[0], box[3] - box[1]
+        found = []
+        for name, (fw, frows, fbox) in self.frames.items():
+            if fbox is None or (fbox[2] - fbox[0], fbox[3] - fbox[1]) != (bw, bh):
+                continue
+            if all(rows[box[1] + y][box[0] * 3:box[2] * 3] == frows[fbox[1] + y][fbox[0] * 3:fbox[2] * 3]
+                   for y in range(bh)):
+                found.append(name)
+        return found
 
 
 class WineTestCase(unittest.TestCase):

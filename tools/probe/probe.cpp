@@ -152,13 +152,59 @@ std::string Menu(HWND menuWindow) {
     return out + "]";
 }
 
+// Catching a window the moment it becomes visible: the probe polls in a tight loop and
+// suspends the window's thread until "resume", so the test can look at the window before
+// its first timer tick moves it.
+struct Caught {
+    HWND window;
+    HANDLE thread;
+};
+std::vector<Caught> g_caught;
+
+bool AlreadyCaught(HWND h) {
+    for (const Caught& c : g_caught)
+        if (c.window == h) return true;
+    return false;
+}
+
+std::string CatchShow(const std::string& cls, DWORD timeoutMs) {
+    std::wstring wanted = Wide(cls);
+    std::cout << "\"ready\"" << std::endl;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < timeoutMs) {
+        for (HWND h = FindWindowExW(nullptr, nullptr, wanted.c_str(), nullptr); h;
+             h = FindWindowExW(nullptr, h, wanted.c_str(), nullptr)) {
+            if (!IsWindowVisible(h) || AlreadyCaught(h)) continue;
+            DWORD thread = GetWindowThreadProcessId(h, nullptr);
+            HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread);
+            if (t) SuspendThread(t);
+            g_caught.push_back({h, t});
+            return WindowJson(h);
+        }
+    }
+    return "null";
+}
+
+std::string Resume() {
+    for (Caught& c : g_caught) {
+        if (c.thread) {
+            ResumeThread(c.thread);
+            CloseHandle(c.thread);
+        }
+    }
+    g_caught.clear();
+    return "true";
+}
+
 std::string Run(const std::vector<std::string>& a) {
     if (a.empty()) return Error("empty command");
     const std::string& cmd = a[0];
     auto arg = [&](size_t i) -> std::string { return i < a.size() ? a[i] : std::string(); };
     if (cmd == "windows") return Windows(static_cast<DWORD>(std::strtoul(arg(1).c_str(), nullptr, 0)));
-    if (cmd == "find") {  // find CLASS [TITLE]
-        HWND h = FindWindowW(Wide(arg(1)).c_str(), a.size() > 2 ? Wide(arg(2)).c_str() : nullptr);
+    if (cmd == "find") {  // find CLASS [TITLE...]
+        std::string title;
+        for (size_t i = 2; i < a.size(); ++i) title += (i > 2 ? " " : "") + a[i];
+        HWND h = FindWindowW(Wide(arg(1)).c_str(), a.size() > 2 ? Wide(title).c_str() : nullptr);
         return h ? WindowJson(h) : "null";
     }
     if (cmd == "window") return WindowJson(ParseHwnd(arg(1)));
@@ -191,6 +237,8 @@ std::string Run(const std::vector<std::string>& a) {
                std::to_string(GetSystemMetrics(SM_CYSCREEN)) + ",\"work\":" + RectJson(work) +
                ",\"dpi\":" + std::to_string(dpi) + "}";
     }
+    if (cmd == "catchshow") return CatchShow(arg(1), static_cast<DWORD>(std::atoi(arg(2).c_str())));
+    if (cmd == "resume") return Resume();
     if (cmd == "sleep") {
         Sleep(static_cast<DWORD>(std::atoi(arg(1).c_str())));
         return "true";
