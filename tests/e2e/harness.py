@@ -155,6 +155,14 @@ def reg(*args, check=True):
                           check=check)
 
 
+def xdotool(*args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True, env=wine_env())
+
+
+def reg_set_dword(key, name, value):
+    reg("add", key, "/v", name, "/t", "REG_DWORD", "/d", str(value & 0xFFFFFFFF), "/f")
+
+
 def reg_delete_key(key):
     reg("delete", key, "/f", check=False)
 
@@ -275,8 +283,10 @@ class FrameSet:
     def __init__(self, program):
         folder = ART / PROFILES[program]["art"] / "frames"
         self.frames = {}
+        self.alpha = {}
         for path in sorted(folder.glob("*.png")):
             width, height, rgba = read_png_rgba(path)
+            self.alpha[path.stem] = rgba[3::4]
             rgb = premultiplied_rgb(rgba)
             rows = [rgb[y * width * 3:(y + 1) * width * 3] for y in range(height)]
             box = nonblack_bbox(rows, width)
@@ -343,6 +353,16 @@ class WineTestCase(unittest.TestCase):
     def wait_sprites(self, count, visible_only=True, timeout=20):
         return wait_for(lambda: (lambda ws: ws if len(ws) == count else None)(
             self.sprite_windows(visible_only)), timeout=timeout, what=f"{count} sprite windows")
+
+    def sample_rects(self, seconds, interval=0.05):
+        """{hwnd: [rect, ...]} of the visible sprite windows over a while."""
+        samples = {}
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            for w in self.sprite_windows():
+                samples.setdefault(w["hwnd"], []).append(w["rect"])
+            time.sleep(interval)
+        return samples
 
     def close_request(self):
         control = self.control_window()

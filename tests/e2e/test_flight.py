@@ -1,0 +1,142 @@
+"""Flight seen from outside: creatures leave the centre, change frames, keep inside the
+work area, and react to the mouse."""
+import time
+import unittest
+
+from harness import FrameSet, Shot, WineTestCase, reg_set_dword, wait_for, xdotool
+
+# A push-back moves back by 3 pixels while a step can reach 6, and the window trails the
+# position by one step: a creature may stand a few pixels past its limit for a few ticks.
+SLACK = 15
+
+
+class FlightMixin:
+    left_limit = None   # the position may not go below this
+    right_margin = None  # position + margin may not exceed the work area's width
+
+    def test_creatures_leave_the_centre_and_stay_within_the_work_area(self):
+        screen = self.probe("screen")
+        work = screen["work"]
+        width, height = work[2] - work[0], work[3] - work[1]
+        centre = [screen["width"] // 2, screen["height"] // 2]
+        self.start()
+        self.wait_sprites(self.profile["default_count"])
+        samples = self.sample_rects(8)
+        moved = 0
+        for hwnd, rects in samples.items():
+            if any(r[:2] != centre for r in rects):
+                moved += 1
+            for r in rects:
+                x, y = r[0], r[1]
+                self.assertGreaterEqual(x, self.left_limit - SLACK, r)
+                self.assertGreaterEqual(y, self.left_limit - SLACK, r)
+                self.assertLessEqual(x + self.right_margin, width + SLACK, r)
+                self.assertLessEqual(y + self.right_margin, height + SLACK, r)
+        self.assertGreater(moved, 0, "no creature left the centre")
+
+    def test_frames_change_while_flying(self):
+        frames = FrameSet(self.program_name)
+        self.start()
+        self.wait_sprites(self.profile["default_count"])
+        seen = set()
+        deadline = time.monotonic() + 40
+        while time.monotonic() < deadline and len(seen) < 3:
+            rects = [w["rect"] for w in self.sprite_windows()]
+            shot = Shot()
+            for r in rects:
+                area = [r[0] - 40, r[1] - 40, r[2] + 40, r[3] + 40]
+                if any(o is not r and o[0] < area[2] and o[2] > area[0] and o[1] < area[3] and o[3] > area[1]
+                       for o in rects):
+                    continue
+                if area[0] < 0 or area[1] < 0 or area[2] > shot.width or area[3] > shot.height:
+                    continue
+                _, _, rows = shot.region(*area)
+                seen.update(frames.match(rows, area[2] - area[0]))
+            time.sleep(0.2)
+        self.assertGreaterEqual(len(seen - {"1_1"}), 2, f"frames seen: {sorted(seen)}")
+
+
+class ZorvaneFlight(FlightMixin, WineTestCase):
+    program_name = "Zorvane"
+    left_limit = -5
+    right_margin = 80
+
+    def test_double_click_removes_that_butterfly_only(self):
+        self.start()
+        first, second = self.wait_sprites(2)
+        self.probe("post", first["hwnd"], 0x0203, 0, (10 << 16) | 10)  # WM_LBUTTONDBLCLK
+        wait_for(lambda: self.probe("window", first["hwnd"])["class"] == "", timeout=5,
+                 what="the double-clicked window to be destroyed")
+        remaining = self.sprite_windows()
+        self.assertEqual([w["hwnd"] for w in remaining], [second["hwnd"]])
+        before = second["rect"]
+        wait_for(lambda: self.probe("window", second["hwnd"])["rect"] != before, timeout=5,
+                 what="the other butterfly to fly on")
+
+
+class QuellumFlight(FlightMixin, WineTestCase):
+    program_name = "Quellum"
+    left_limit = -20
+    right_margin = 40
+
+    def test_mouse_moves_freeze_every_fly_until_they_stop(self):
+        self.start()
+        flies = self.wait_sprites(5)
+        # Moves every half second keep all five still; left alone they dart on.
+        deadline = time.monotonic() + 1.0
+        while time.monotonic() < deadline:
+            for w in flies:
+                self.probe("post", w["hwnd"], 0x0200, 0, (30 << 16) | 30)  # WM_MOUSEMOVE
+            time.sleep(0.1)
+        frozen = {w["hwnd"]: w["rect"] for w in self.sprite_windows()}
+        deadline = time.monotonic() + 4.0
+        while time.monotonic() < deadline:
+            for hwnd in frozen:
+                self.probe("post", hwnd, 0x0200, 0, (30 << 16) | 30)
+            now = {w["hwnd"]: w["rect"] for w in self.sprite_windows()}
+            self.assertEqual(now, frozen, "a fly moved while the mouse kept moving over it")
+            time.sleep(0.4)
+        wait_for(lambda: {w["hwnd"]: w["rect"] for w in self.sprite_windows()} != frozen, timeout=20,
+                 what="the flies to move again after the mouse left them")
+
+    def test_double_click_on_the_body_hides_the_fly_and_not_on_its_transparent_corner(self):
+        reg_set_dword(self.profile["key"], "Flies", 1)
+        frames = FrameSet(self.program_name)
+        self.start()
+        fly = self.wait_sprites(1)[0]
+        for _ in range(40):
+            r1 = self.probe("window", fly["hwnd"])["rect"]
+            shot = Shot()
+            r2 = self.probe("window", fly["hwnd"])["rect"]
+            if r1 != r2 or r1[0] < 0 or r1[1] < 0 or r1[2] > shot.width or r1[3] > shot.height:
+                time.sleep(0.2)
+                continue
+            _, _, rows = shot.region(*r1)
+            names = frames.match(rows, 60)
+            if not names:
+                time.sleep(0.2)
+                continue
+            _, frame_rows, _ = frames.frames[names[0]]
+            alpha = frames.alpha[names[0]]
+            opaque = next((x, y) for y in range(20, 40) for x in range(20, 40) if alpha[y * 60 + x] == 255)
+            clear = next((x, y) for y in range(60) for x in range(60) if alpha[y * 60 + x] == 0)
+            # A double-click where the picture is clear goes through to what lies below.
+            xdotool("mousemove", r1[0] + clear[0], r1[1] + clear[1], "click", "--repeat", 2, "--delay", 80, 1)
+            time.sleep(0.5)
+            if self.probe("window", fly["hwnd"])["rect"] != r1:
+                continue  # it flew off in between: try again
+            self.assertTrue(self.probe("window", fly["hwnd"])["visible"], "a click on a clear pixel reached the fly")
+            xdotool("mousemove", r1[0] + opaque[0], r1[1] + opaque[1], "click", "--repeat", 2, "--delay", 80, 1)
+            wait_for(lambda: not self.probe("window", fly["hwnd"])["visible"], timeout=5,
+                     what="the double-clicked fly to hide")
+            self.assertEqual(self.probe("window", fly["hwnd"])["class"], "TForm", "the window must stay")
+            # Its timer keeps running: the hidden window goes on moving, and stays hidden.
+            wait_for(lambda: self.probe("window", fly["hwnd"])["rect"] != r1, timeout=30,
+                     what="the hidden fly's window to move on")
+            self.assertFalse(self.probe("window", fly["hwnd"])["visible"])
+            return
+        self.fail("the fly never held still long enough to be clicked")
+
+
+if __name__ == "__main__":
+    unittest.main()
