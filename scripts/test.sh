@@ -25,7 +25,7 @@ ctest --test-dir "$root/build/sanitize" --output-on-failure -j"$jobs"
 step "Display and Wine prefix"
 source "$root/scripts/wine-env.sh"
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-    start_xvfb :99
+    start_xvfb "${XVFB_DISPLAY:-:99}"
 fi
 ensure_prefix
 wineserver -p >/dev/null 2>&1 </dev/null
