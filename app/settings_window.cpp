@@ -1,39 +1,218 @@
 #include "settings_window.h"
 
-#include "forms/application.h"
-#include "main.h"
+#include <memory>
+#include <vector>
 
-// First cut: the window's frame and the settings' values without their controls yet.
+#include "forms/application.h"
+#include "forms/controls.h"
+#include "forms/png_object.h"
+#include "forms/text.h"
+#include "forms/timer.h"
+#include "frame/frame.h"
+#include "main.h"
+#include "site.h"
+
+namespace {
+
+// One program's window as designed at 96 dots per inch: client rectangles, and the group
+// box's children relative to the group box.
+struct Design {
+    forms::TBounds window;  // screen position and client size
+    bool picture;           // the picture with the bobbing like button
+    const char* likeName;
+    forms::TBounds like, image, group, onTop, startup, label, count, ok, link;
+    const char* groupCaption;
+    const char* onTopCaption;
+    const char* startupCaption;
+    const char* labelCaption;
+    const char* okCaption;
+    const char* linkCaption;
+};
+
+const Design kZorvane{
+    {616, 460, 427, 186},
+    true,
+    "bLikeIt",
+    {74, 58, 51, 25},
+    {8, 2, 128, 175},
+    {152, 12, 265, 125},
+    {16, 32, 97, 17},
+    {16, 56, 105, 17},
+    {16, 88, 132, 13},
+    {160, 80, 49, 22},
+    {342, 152, 75, 25},
+    {152, 160, 112, 13},
+    " Settings ",
+    "Always on top",
+    "Load on startup",
+    "Number of butterflies at start",
+    "OK",
+    "More fun program...",
+};
+
+const Design kQuellum{
+    {527, 339, 280, 169},
+    false,
+    "bLike",
+    {136, 136, 53, 25},
+    {0, 0, 0, 0},
+    {8, 4, 265, 125},
+    {16, 32, 97, 17},
+    {16, 56, 105, 17},
+    {16, 88, 120, 13},
+    {128, 80, 49, 22},
+    {198, 136, 75, 25},
+    {8, 144, 104, 13},
+    "\xE8\xAE\xBE\xE7\xBD\xAE",                                              // 设置
+    "\xE6\x80\xBB\xE6\x98\xAF\xE6\x9C\x80\xE5\x89\x8D\xE7\xAB\xAF",          // 总是最前端
+    "\xE5\xBC\x80\xE6\x9C\xBA\xE8\x87\xAA\xE5\x90\xAF\xE5\x8A\xA8",          // 开机自启动
+    "\xE7\xA8\x8B\xE5\xBA\x8F\xE5\x90\xAF\xE5\x8A\xA8\xE6\x97\xB6\xE8\x8B\x8D"
+    "\xE8\x9D\x87\xE7\x9A\x84\xE6\x95\xB0\xE7\x9B\xAE",                      // 程序启动时苍蝇的数目
+    "\xE7\xA1\xAE\xE5\xAE\x9A",                                              // 确定
+    "\xE6\x9B\xB4\xE5\xA4\x9A\xE6\x9C\x89\xE8\xB6\xA3\xE7\x9A\x84\xE7\xA8\x8B"
+    "\xE5\xBA\x8F...",                                                       // 更多有趣的程序...
+};
+
+const Design& DesignOf(const core::ProductProfile& profile) {
+    return profile.creature == core::CreatureKind::Butterfly ? kZorvane : kQuellum;
+}
+
+HCURSOR HandCursor() { return LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)); }  // IDC_HAND
+
+}  // namespace
+
 struct SettingsWindow::Impl {
     TfrmMain& form;
     const core::ProductProfile& profile;
-    core::SettingsControls values;
+    const Design& design;
+    forms::TScale scale;
+    core::SettingsControls values;  // held here until the controls exist
     HICON icon = nullptr;
+    std::unique_ptr<forms::TFont> font;
+    std::unique_ptr<forms::TFont> linkFont;
+    std::vector<forms::TComponent*> made;  // components made here, freed here
+
+    forms::TSpeedButton* like = nullptr;
+    forms::TImage* image1 = nullptr;
+    forms::TGroupBox* groupBox1 = nullptr;
+    forms::TCheckBox* chbOnTop = nullptr;
+    forms::TCheckBox* chbStartup = nullptr;
+    forms::TLabel* label1 = nullptr;
+    forms::TSpinEdit* sedFly = nullptr;
+    forms::TButton* bOK = nullptr;
+    forms::TLinkLabel* lbHomePage = nullptr;
+    forms::TTimer* timerLike = nullptr;
+    // The control that had the focus when the window was last deactivated.
+    HWND lastFocus = nullptr;
+
+    template <typename T>
+    T* Add(T* component, const char* name) {
+        made.push_back(component);
+        component->SetName(name);
+        return component;
+    }
 };
 
 SettingsWindow::SettingsWindow(TfrmMain& form, const core::ProductProfile& profile)
-    : impl_(new Impl{form, profile, core::DefaultSettings(profile)}) {}
+    : impl_(new Impl{form, profile, DesignOf(profile),
+                     profile.scaleLayoutByDpi ? forms::TScale::Screen() : forms::TScale{},
+                     core::DefaultSettings(profile)}) {}
 
 SettingsWindow::~SettingsWindow() {
+    // The controls go while the form's window still exists, last made first.
+    for (auto it = impl_->made.rbegin(); it != impl_->made.rend(); ++it) delete *it;
+    impl_->font.reset();
+    impl_->linkFont.reset();
     if (impl_->icon) DestroyIcon(impl_->icon);
     delete impl_;
 }
 
 void SettingsWindow::CreateParams(DWORD& style, DWORD& exStyle, RECT& bounds) const {
-    style = WS_POPUP | WS_CAPTION;
+    style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
     exStyle = WS_EX_CONTROLPARENT;
-    bool butterflies = impl_->profile.creature == core::CreatureKind::Butterfly;
-    RECT r{0, 0, butterflies ? 427 : 280, butterflies ? 186 : 169};
+    const forms::TBounds& w = impl_->design.window;
+    RECT r{0, 0, impl_->scale(w.width), impl_->scale(w.height)};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    int left = butterflies ? 616 : 527, top = butterflies ? 460 : 339;
-    bounds = {left, top, left + (r.right - r.left), top + (r.bottom - r.top)};
+    bounds = {w.left, w.top, w.left + (r.right - r.left), w.top + (r.bottom - r.top)};
 }
 
-void SettingsWindow::Create(HWND) {}
+void SettingsWindow::Create(HWND window) {
+    Impl& m = *impl_;
+    const Design& d = m.design;
+    const forms::TScale& s = m.scale;
+    HINSTANCE instance = forms::Application->Instance();
+    BYTE charset = m.profile.chineseTexts ? GB2312_CHARSET : DEFAULT_CHARSET;
+    std::wstring face = forms::CoveringFace(
+        L"MS Sans Serif", charset,
+        {forms::widen(d.groupCaption), forms::widen(d.onTopCaption), forms::widen(d.startupCaption),
+         forms::widen(d.labelCaption), forms::widen(d.okCaption), forms::widen(d.linkCaption), L"0123456789"});
+    m.font = std::make_unique<forms::TFont>(face.c_str(), -s(11), charset);
+    m.linkFont = std::make_unique<forms::TFont>(face.c_str(), -s(11), charset, true, true);
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon()));
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon()));
 
-core::SettingsControls SettingsWindow::Get() const { return impl_->values; }
+    // Children are created in z-order, top first, which for tab stops is the tab order.
+    // The like button lies on the picture, so it comes before it.
+    m.like = m.Add(new forms::TSpeedButton(&m.form, window, s(d.like)), d.likeName);
+    m.like->SetGlyph(static_cast<HBITMAP>(LoadImageW(instance, L"LIKE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    if (d.picture) {
+        m.like->Tag = 1;
+        m.like->SetCursor(HandCursor());
+        m.like->OnClick = [this] { bLikeItClick(); };
+        forms::TPNGObject png;
+        png.LoadFromResourceName(instance, "PICTURE");
+        // Sized to its picture.
+        m.image1 = m.Add(new forms::TImage(&m.form, window, s({d.image.left, d.image.top, png.Width(), png.Height()})),
+                         "Image1");
+        m.image1->SetPicture(core::convertFrame(png.Image()));
+    } else {
+        m.like->OnClick = [this] { bLikeClick(); };
+    }
 
-void SettingsWindow::Set(const core::SettingsControls& settings) { impl_->values = settings; }
+    m.groupBox1 = m.Add(new forms::TGroupBox(&m.form, window, s(d.group), d.groupCaption), "GroupBox1");
+    HWND group = m.groupBox1->Handle();
+    m.chbOnTop = m.Add(new forms::TCheckBox(&m.form, group, s(d.onTop), d.onTopCaption), "chbOnTop");
+    m.chbStartup = m.Add(new forms::TCheckBox(&m.form, group, s(d.startup), d.startupCaption), "chbStartup");
+    m.label1 = m.Add(new forms::TLabel(&m.form, group, s(d.label), d.labelCaption), "Label1");
+    m.sedFly = m.Add(new forms::TSpinEdit(&m.form, group, s(d.count), m.profile.minCreatures, m.profile.maxCreatures),
+                     "sedFly");
+
+    m.bOK = m.Add(new forms::TButton(&m.form, window, s(d.ok), d.okCaption, true, IDOK), "bOK");
+    m.bOK->OnClick = [this] { bOKClick(); };
+
+    m.lbHomePage = m.Add(new forms::TLinkLabel(&m.form, window, s(d.link), d.linkCaption), "lbHomePage");
+    m.lbHomePage->SetCursor(HandCursor());
+    m.lbHomePage->OnClick = [this] { lbHomePageClick(); };
+
+    for (forms::TControl* c : {static_cast<forms::TControl*>(m.groupBox1), static_cast<forms::TControl*>(m.chbOnTop),
+                               static_cast<forms::TControl*>(m.chbStartup), static_cast<forms::TControl*>(m.label1),
+                               static_cast<forms::TControl*>(m.sedFly), static_cast<forms::TControl*>(m.bOK)})
+        c->SetFont(m.font->Handle());
+    m.lbHomePage->SetFont(m.linkFont->Handle());
+
+    if (d.picture) {
+        m.timerLike = m.Add(new forms::TTimer(&m.form), "TimerLike");
+        m.timerLike->SetEnabled(false);
+        m.timerLike->SetInterval(500);
+        m.timerLike->OnTimer = [this] { TimerLikeTimer(); };
+    }
+    Set(m.values);
+}
+
+core::SettingsControls SettingsWindow::Get() const {
+    const Impl& m = *impl_;
+    if (!m.sedFly) return m.values;
+    return {m.chbStartup->Checked(), m.chbOnTop->Checked(), m.sedFly->Text()};
+}
+
+void SettingsWindow::Set(const core::SettingsControls& settings) {
+    Impl& m = *impl_;
+    m.values = settings;
+    if (!m.sedFly) return;
+    m.chbStartup->SetChecked(settings.startup);
+    m.chbOnTop->SetChecked(settings.onTop);
+    m.sedFly->SetValue(core::SpinValue(settings.countText, m.profile.minCreatures));
+}
 
 HICON SettingsWindow::Icon() const {
     if (!impl_->icon)
@@ -42,19 +221,61 @@ HICON SettingsWindow::Icon() const {
     return impl_->icon;
 }
 
-void SettingsWindow::FormShow() { SetFocus(impl_->form.Handle()); }
-void SettingsWindow::FormHide() {}
-void SettingsWindow::TimerLikeTimer() {}
+void SettingsWindow::FormShow() {
+    if (impl_->timerLike) impl_->timerLike->SetEnabled(true);
+    impl_->lastFocus = nullptr;
+    SetFocus(impl_->form.Handle());
+}
+
+void SettingsWindow::FormHide() {
+    if (impl_->timerLike) impl_->timerLike->SetEnabled(false);
+    impl_->lastFocus = nullptr;
+}
+
+void SettingsWindow::TimerLikeTimer() {
+    forms::TSpeedButton& b = *impl_->like;
+    int t = b.Tag;
+    b.Tag = -t;
+    b.SetTop(b.Top() - t);
+}
 
 void SettingsWindow::bOKClick() {
-    impl_->form.ApplyOnTop(impl_->values.onTop);
+    impl_->form.ApplyOnTop(impl_->chbOnTop->Checked());
     impl_->form.Hide();
 }
 
-void SettingsWindow::lbHomePageClick() {}
-void SettingsWindow::bLikeItClick() {}
-void SettingsWindow::bLikeClick() {}
+void SettingsWindow::lbHomePageClick() { OpenSitePage(impl_->profile.homePagePath); }
+void SettingsWindow::bLikeItClick() { OpenSitePage(impl_->profile.likePagePath); }
+void SettingsWindow::bLikeClick() { OpenSitePage(impl_->profile.likePagePath); }
 
-bool SettingsWindow::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+bool SettingsWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    Impl& m = *impl_;
+    switch (msg) {
+    case DM_GETDEFID:
+        // Enter anywhere in the window presses OK (IsDialogMessage asks for it).
+        if (!m.bOK) break;
+        result = MAKELRESULT(GetDlgCtrlID(m.bOK->Handle()), DC_HASDEFID);
+        return true;
+    case WM_COMMAND:
+        // Escape arrives as IDCANCEL without a control: the window has no reaction to it.
+        if (lp == 0 && LOWORD(wp) == IDCANCEL) {
+            result = 0;
+            return true;
+        }
+        break;
+    case WM_ACTIVATE:
+        // Coming back from another window, the keyboard returns to the control it left.
+        if (LOWORD(wp) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            m.lastFocus = focus && IsChild(m.form.Handle(), focus) ? focus : nullptr;
+        } else if (m.lastFocus && IsWindow(m.lastFocus) && m.form.Visible()) {
+            SetFocus(m.lastFocus);
+            result = 0;
+            return true;
+        }
+        break;
+    }
+    return forms::TControl::Reflect(msg, wp, lp, result);
+}
 
 bool SettingsWindow::IsDialogKeyMessage(MSG& msg) { return IsDialogMessageW(impl_->form.Handle(), &msg) != 0; }

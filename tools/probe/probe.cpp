@@ -227,6 +227,28 @@ std::string Run(const std::vector<std::string>& a) {
         return "[" + std::to_string(p.x) + "," + std::to_string(p.y) + "]";
     }
     if (cmd == "foreground") return Hex(GetForegroundWindow());
+    if (cmd == "focus") {  // focus HWND: the keyboard focus and the active window of its thread
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(ParseHwnd(arg(1)), nullptr), &info)) return Error("GetGUIThreadInfo failed");
+        return "{\"focus\":" + Hex(info.hwndFocus) + ",\"active\":" + Hex(info.hwndActive) + "}";
+    }
+    if (cmd == "gettext") {  // gettext HWND: the text a control holds itself (edit boxes), by WM_GETTEXT
+        wchar_t text[1024] = {};
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(ParseHwnd(arg(1)), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &result))
+            return Error("SendMessage timed out");
+        return Quote(Utf8(text));
+    }
+    if (cmd == "settext") {  // settext HWND TEXT...: as if the user had typed it (WM_SETTEXT)
+        std::string text;
+        for (size_t i = 2; i < a.size(); ++i) text += (i > 2 ? " " : "") + a[i];
+        std::wstring w = Wide(text);
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(ParseHwnd(arg(1)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()), SMTO_ABORTIFHUNG, 5000, &result))
+            return Error("SendMessage timed out");
+        return "true";
+    }
     if (cmd == "screen") {
         RECT work{};
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
