@@ -28,7 +28,7 @@ if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
     start_xvfb "${XVFB_DISPLAY:-:99}"
 fi
 ensure_prefix
-wineserver -p >/dev/null 2>&1 </dev/null
+start_wine_session
 
 step "Windows-side tests under Wine"
 ctest --test-dir "$root/build/win32" --output-on-failure

@@ -26,3 +26,11 @@ ensure_prefix() {
         wineserver -w
     fi
 }
+
+# A persistent server and Wine's own background processes, started with none of the
+# caller's pipes: anything that inherited a pipe would keep it open after the test ends.
+start_wine_session() {
+    wineserver -p </dev/null >/dev/null 2>&1
+    wineboot </dev/null >/dev/null 2>&1
+}
+

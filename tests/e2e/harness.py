@@ -40,8 +40,9 @@ def wine_env():
 def start_wineserver():
     """A persistent server started with no pipe of ours: a server that inherited a pipe
     would keep it open and hang whoever reads it to the end."""
-    subprocess.run(["wineserver", "-p"], env=wine_env(), stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    for command in (["wineserver", "-p"], ["wineboot"]):
+        subprocess.run(command, env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
 
 
 def wait_for(predicate, timeout=10.0, interval=0.1, what="condition"):

@@ -1,13 +1,15 @@
 """The settings window of both programs: shown from the tray, its controls read back
 through Win32, OK and the keyboard, the like button's bobbing and the two links."""
+import os
 import re
 import stat
+import subprocess
 import tempfile
 import time
 import unittest
 from pathlib import Path
 
-from harness import WineTestCase, reg, reg_values, wait_for
+from harness import ROOT, WineTestCase, reg, reg_values, wait_for, wine_env
 
 TRAY_CALLBACK = 1025
 WM_LBUTTONDBLCLK = 515
@@ -68,7 +70,7 @@ def size(rect):
     return rect[2] - rect[0], rect[3] - rect[1]
 
 
-class SettingsWindowMixin:
+class SettingsWindowHelpers:
     def setUp(self):
         super().setUp()
         self.layout = LAYOUTS[self.program_name]
@@ -120,23 +122,8 @@ class SettingsWindowMixin:
     def on_top_states(self):
         return [w["topmost"] for w in self.sprite_windows()]
 
-    # tests
-    def test_window_frame_and_place(self):
-        control = self.open_settings()
-        w = self.probe("window", control["hwnd"])
-        left, top, width, height = self.layout["window"]
-        self.assertEqual(w["text"], self.profile["caption"])
-        self.assertEqual((w["rect"][0], w["rect"][1]), (left, top))
-        self.assertEqual(size(w["client"]), (self.scale(width), self.scale(height)))
-        self.assertTrue(w["style"] & WS_CAPTION == WS_CAPTION)
-        for bit, what in ((WS_SYSMENU, "system menu"), (WS_THICKFRAME, "sizing border"), (WS_MINIMIZEBOX, "minimize box")):
-            self.assertFalse(w["style"] & bit, what)
-        # A second double-click only brings it to the front.
-        self.show_settings(control)
-        self.assertEqual(self.probe("window", control["hwnd"])["rect"], w["rect"])
-
-    def test_controls_match_the_layout(self):
-        control = self.open_settings()
+    def assert_layout(self, control, label_room=True):
+        """Classes, texts and rectangles of every control against the layout."""
         top = self.probe("children", control["hwnd"])
         self.assertEqual(len(top), len(self.layout["controls"]))
         group = next(w for spec, w in zip(self.layout["controls"], top) if spec[0] == "group")
@@ -154,12 +141,37 @@ class SettingsWindowMixin:
                     if len(rect) == 2:  # a label: its corner, and room up to its right neighbour
                         self.assertEqual(got[:2], [s(rect[0]), s(rect[1])])
                         self.assertGreater(got[2] - got[0], 0)
-                        self.assertLessEqual(got[2], s(spec[4]), "the label runs into its neighbour")
+                        if label_room:
+                            self.assertLessEqual(got[2], s(spec[4]), "the label runs into its neighbour")
                     elif name == "like" and self.layout["bobs"]:
                         self.assertEqual((got[0], size(got)), (s(rect[0]), (s(rect[2]), s(rect[3]))))
                         self.assertIn(got[1], (s(rect[1]) - 1, s(rect[1])))
                     else:
                         self.assertEqual(got, [s(rect[0]), s(rect[1]), s(rect[0]) + s(rect[2]), s(rect[1]) + s(rect[3])])
+
+    def assert_frame(self, control):
+        w = self.probe("window", control["hwnd"])
+        left, top, width, height = self.layout["window"]
+        self.assertEqual((w["rect"][0], w["rect"][1]), (left, top))
+        self.assertEqual(size(w["client"]), (self.scale(width), self.scale(height)))
+        return w
+
+
+class SettingsWindowMixin(SettingsWindowHelpers):
+    def test_window_frame_and_place(self):
+        control = self.open_settings()
+        w = self.assert_frame(control)
+        self.assertEqual(w["text"], self.profile["caption"])
+        self.assertTrue(w["style"] & WS_CAPTION == WS_CAPTION)
+        for bit, what in ((WS_SYSMENU, "system menu"), (WS_THICKFRAME, "sizing border"), (WS_MINIMIZEBOX, "minimize box")):
+            self.assertFalse(w["style"] & bit, what)
+        # A second double-click only brings it to the front.
+        self.show_settings(control)
+        self.assertEqual(self.probe("window", control["hwnd"])["rect"], w["rect"])
+
+    def test_controls_match_the_layout(self):
+        control = self.open_settings()
+        self.assert_layout(control)
         named = self.controls(control)
         self.assertEqual(named["group"]["style"] & BS_TYPE, BS_GROUPBOX)
         self.assertTrue(named["group"]["exstyle"] & WS_EX_CONTROLPARENT, "tabbing could not enter the group box")
@@ -285,6 +297,53 @@ class QuellumSettingsWindow(SettingsWindowMixin, WineTestCase):
     def test_like_button_stays_still(self):
         control = self.open_settings()
         self.assertEqual(set(self.like_tops(control, 1.2)), {136})
+
+
+class ScaledScreenMixin(SettingsWindowHelpers):
+    """The programs on a screen set to 120 dots per inch, in a Wine prefix of its own so
+    the other tests keep their 96."""
+    PREFIX = ROOT / "build" / "wineprefix-120dpi"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.saved_prefix = os.environ.get("WINEPREFIX")
+        os.environ["WINEPREFIX"] = str(cls.PREFIX)
+        quiet = dict(env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not (cls.PREFIX / "system.reg").exists():
+            subprocess.run(["wineboot", "-i"], check=True, **quiet)
+        for key in (r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts",
+                    r"HKCU\Control Panel\Desktop"):
+            reg("add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "120", "/f")
+        # The setting is read when the prefix's processes start.
+        subprocess.run(["wineserver", "-k"], check=False, **quiet)
+        subprocess.run(["wineserver", "-w"], check=False, **quiet)
+        super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        subprocess.run(["wineserver", "-k"], env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
+        if cls.saved_prefix is None:
+            os.environ.pop("WINEPREFIX", None)
+        else:
+            os.environ["WINEPREFIX"] = cls.saved_prefix
+
+    def test_layout_follows_the_screens_dots_per_inch_where_designed_so(self):
+        self.assertEqual(self.probe("screen")["dpi"], 120)
+        control = self.open_settings()
+        self.assert_frame(control)
+        # Labels fit their text in whatever font the system gives for the face, which may
+        # be wider than designed; only their corner is fixed.
+        self.assert_layout(control, label_room=False)
+
+
+class ZorvaneOnA120DpiScreen(ScaledScreenMixin, WineTestCase):
+    program_name = "Zorvane"
+
+
+class QuellumOnA120DpiScreen(ScaledScreenMixin, WineTestCase):
+    program_name = "Quellum"
 
 
 class recorded_browser:
