@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "frame/frame_cache.h"
+
+TEST(FrameCache, MakesEachNameOnceAndRetriesAFailedOne) {
+    std::vector<std::string> made;
+    bool failNext = true;
+    core::FrameCache<std::string> cache([&](const std::string& name) {
+        made.push_back(name);
+        if (name == "bad" && failNext) {
+            failNext = false;
+            throw std::runtime_error("no such frame");
+        }
+        return std::make_unique<std::string>("prepared " + name);
+    });
+    const std::string& first = cache.get("1_1");
+    EXPECT_EQ(first, "prepared 1_1");
+    EXPECT_EQ(&cache.get("1_1"), &first) << "the same object every time";
+    cache.get("L3_2");
+    EXPECT_THROW(cache.get("bad"), std::runtime_error);
+    EXPECT_EQ(cache.get("bad"), "prepared bad");
+    EXPECT_EQ(made, (std::vector<std::string>{"1_1", "L3_2", "bad", "bad"}));
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_EQ(&cache.get("1_1"), &first) << "entries stay put while others are added";
+}
