@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: native unit tests (also under
-# AddressSanitizer and UndefinedBehaviorSanitizer), the Windows-side tests and the
-# end-to-end tests of both programs under Wine on a virtual display.
+# AddressSanitizer and UndefinedBehaviorSanitizer), a short fuzz run, the Windows-side
+# tests and the end-to-end tests of both programs under Wine on a virtual display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -21,6 +21,9 @@ step "Native unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBUILD_ART=OFF >/dev/null
 cmake --build "$root/build/sanitize" -j"$jobs"
 ctest --test-dir "$root/build/sanitize" --output-on-failure -j"$jobs"
+
+step "Short fuzz run of the PNG decoder and the frame conversion (libFuzzer, 30 s per target)"
+"$root/scripts/fuzz.sh"
 
 step "Display and Wine prefix"
 source "$root/scripts/wine-env.sh"
