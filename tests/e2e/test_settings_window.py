@@ -314,9 +314,6 @@ class ScaledScreenMixin(SettingsWindowHelpers):
         for key in (r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts",
                     r"HKCU\Control Panel\Desktop"):
             reg("add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "120", "/f")
-        # The setting is read when the prefix's processes start.
-        subprocess.run(["wineserver", "-k"], check=False, **quiet)
-        subprocess.run(["wineserver", "-w"], check=False, **quiet)
         super().setUpClass()
 
     @classmethod
