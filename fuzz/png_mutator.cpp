@@ -107,10 +107,12 @@ std::size_t mutateImageData(std::uint8_t* data, std::size_t size, std::size_t ma
     inflate(&zs, Z_FINISH);  // whatever inflates before an error is still worth mutating
     std::size_t rawSize = zs.total_out;
     inflateEnd(&zs);
+    if (rawSize == 0) raw[rawSize++] = 0;  // something to mutate, and to resize to the header
 
     // Now and then the same data read as another format, so every seed reaches every converter.
     std::uint8_t header[13];
-    const bool hasHeader = ihdr < all.size() && all[ihdr].length == 13;
+    // Only a header ahead of the image data is kept in the rebuilt file below.
+    const bool hasHeader = ihdr < first && all[ihdr].length == 13;
     if (hasHeader) std::memcpy(header, data + all[ihdr].pos + 8, 13);
     const bool newFormat = hasHeader && rng() % 4 == 0;
     if (newFormat) {

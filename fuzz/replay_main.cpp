@@ -1,5 +1,6 @@
-// Feeds every file below the given directories to the fuzz entry point once, so committed
-// crash inputs are replayed by CTest in any build, with or without clang and libFuzzer.
+// Feeds each given file, and every file below each given directory, to the fuzz entry point
+// once, so committed crash inputs are replayed by CTest in any build, with or without clang
+// and libFuzzer.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,13 +16,16 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i) {
-        const fs::path dir(argv[i]);
-        if (!fs::is_directory(dir)) {
-            std::fprintf(stderr, "not a directory: %s\n", argv[i]);
+        const fs::path path(argv[i]);
+        if (fs::is_regular_file(path)) {
+            files.push_back(path);
+        } else if (fs::is_directory(path)) {
+            for (const auto& entry : fs::recursive_directory_iterator(path))
+                if (entry.is_regular_file()) files.push_back(entry.path());
+        } else {
+            std::fprintf(stderr, "no such file or directory: %s\n", argv[i]);
             return 2;
         }
-        for (const auto& entry : fs::recursive_directory_iterator(dir))
-            if (entry.is_regular_file()) files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
