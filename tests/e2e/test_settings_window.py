@@ -200,6 +200,12 @@ class SettingsWindowMixin(SettingsWindowHelpers):
         self.press(control, VK_TAB)
         wait_for(lambda: self.focus(control) == named["startup"]["hwnd"], what="the Tab after Escape")
         self.assertTrue(self.probe("window", control["hwnd"])["visible"], "Escape hid the window")
+        # Showing it again while visible does not run the show handling, which would give
+        # the focus back to the window itself: a Tab posted behind it goes on from here.
+        self.probe("post", control["hwnd"], TRAY_CALLBACK, 0, WM_LBUTTONDBLCLK)
+        self.press(control, VK_TAB)
+        wait_for(lambda: self.focus(control) != named["startup"]["hwnd"], what="the Tab after showing again")
+        self.assertEqual(self.focus(control), named["count"]["hwnd"], "the show handling ran again")
 
     def test_ok_applies_the_on_top_choice_to_every_creature_and_hides(self):
         control = self.open_settings()
