@@ -13,6 +13,12 @@ namespace {
 
 const char kSpritePrefix[] = "frmPngFly";
 
+#ifdef PRESENT_LITERALLY
+constexpr bool kPresentLiterally = true;
+#else
+constexpr bool kPresentLiterally = false;
+#endif
+
 long g_creatures = 0;
 
 // Quellum's creatures present through one pair for all.
@@ -25,6 +31,7 @@ bool g_presentationBoxOpen = false;
 }  // namespace
 
 void InitSharedPresentation() {
+    if (!kPresentLiterally) return;  // the cached presentation needs no work pair
     SharedBitmap = new forms::TBitmap;
     SharedPng = new forms::TPNGObject;
 }
@@ -53,7 +60,7 @@ TFlyForm::TFlyForm() {
     core::RandomSource& random = core::processRandom();
     ++g_creatures;
     try {
-        if (product.ownPresentationObjects) {
+        if (kPresentLiterally && product.ownPresentationObjects) {
             FBitmap = new forms::TBitmap;
             FPng = new forms::TPNGObject;
         }
@@ -143,13 +150,27 @@ void TFlyForm::DoMouseMove() { FFlight->MouseMove(); }
 
 void TFlyForm::SetOnTop(bool onTop) { ApplyOnTopToWindow(FForm->Handle(), onTop); }
 
-void TFlyForm::TimerTick() { FFlight->TimerTick(); }
+void TFlyForm::TimerTick() {
+    FFlight->TimerTick();
+    // A tick that moved the window but presented nothing (a push-back) moves it now.
+    if (FMovePending) {
+        FMovePending = false;
+        FForm->SetBounds(FMoveTo.x, FMoveTo.y, FForm->Width(), FForm->Height());
+    }
+}
 
 void TFlyForm::SetTimerInterval(int milliseconds) { FTimer->SetInterval(static_cast<unsigned>(milliseconds)); }
 
 void TFlyForm::SetTimerEnabled(bool enabled) { FTimer->SetEnabled(enabled); }
 
-void TFlyForm::MoveWindow(int left, int top) { FForm->SetBounds(left, top, FForm->Width(), FForm->Height()); }
+void TFlyForm::MoveWindow(int left, int top) {
+#ifdef PRESENT_LITERALLY
+    FForm->SetBounds(left, top, FForm->Width(), FForm->Height());
+#else
+    FMovePending = true;
+    FMoveTo = {left, top};
+#endif
+}
 
 void TFlyForm::ShowFrame(const std::string&) { ShowFrame(); }
 
@@ -167,6 +188,15 @@ void TFlyForm::ReportPresentationFailure(const std::string& text) {
 }
 
 void TFlyForm::ShowFrame() {
+#ifdef PRESENT_LITERALLY
+    ShowFrameLiterally();
+#else
+    ShowFrameCached();
+#endif
+}
+
+// Decodes, converts and hands over the frame on every call (the benchmark's reference).
+void TFlyForm::ShowFrameLiterally() {
     HWND handle = FForm->Handle();
     forms::TBitmap& bitmap = FBitmap ? *FBitmap : *SharedBitmap;
     forms::TPNGObject& png = FPng ? *FPng : *SharedPng;
@@ -195,4 +225,41 @@ void TFlyForm::ShowFrame() {
     ReleaseDC(nullptr, FScreenDC);
     // The box comes after the DCs are given back: timers tick inside it.
     if (!shown) ReportPresentationFailure("No!!!!!");
+}
+
+// Each frame is prepared once; a presentation hands the prepared bitmap to the window
+// system in one call, moving the window with it, and only when something changed.
+void TFlyForm::ShowFrameCached() {
+    HWND handle = FForm->Handle();
+    LONG style = GetWindowLongA(handle, GWL_EXSTYLE);
+    if (!(style & WS_EX_LAYERED)) {
+        SetLastError(0);
+        if (SetWindowLongA(handle, GWL_EXSTYLE, style | WS_EX_LAYERED) == 0 && GetLastError() != 0)
+            ReportPresentationFailure(forms::SysErrorMessage(GetLastError()));
+    }
+
+    const PreparedFrame& frame = PreparedFrameNamed(FFlight->FFrameName);
+    POINT destination = FMovePending ? FMoveTo : POINT{FForm->Left(), FForm->Top()};
+    FMovePending = false;
+
+    // A hidden window never shows again, and the same picture at the same place is
+    // already on the screen: only the window's place follows.
+    bool hidden = FShown && !FForm->Visible();
+    bool unchanged = &frame == FShown && destination.x == FShownAt.x && destination.y == FShownAt.y;
+    if (hidden || unchanged) {
+        FForm->SetBounds(destination.x, destination.y, frame.width, frame.height);
+        return;
+    }
+
+    POINT source{0, 0};
+    SIZE size{frame.width, frame.height};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, FAlpha, AC_SRC_ALPHA};
+    if (!UpdateLayeredWindow(handle, nullptr, &destination, &size, frame.dc, &source, 0, &blend, ULW_ALPHA)) {
+        FForm->SetBounds(destination.x, destination.y, frame.width, frame.height);
+        ReportPresentationFailure("No!!!!!");
+        return;
+    }
+    FForm->NoteBounds(destination.x, destination.y, frame.width, frame.height);
+    FShown = &frame;
+    FShownAt = destination;
 }

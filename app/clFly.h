@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "flight/behaviour.h"
+#include "frame_store.h"
 #include "forms/bitmap.h"
 #include "forms/form.h"
 #include "forms/png_object.h"
@@ -38,6 +39,8 @@ public:
 private:
     void WindowGone();
     void ReportPresentationFailure(const std::string& text);
+    void ShowFrameLiterally();
+    void ShowFrameCached();
 
     forms::TForm* FForm = nullptr;
     forms::TTimer* FTimer = nullptr;
@@ -46,8 +49,17 @@ private:
     HDC FMemDC = nullptr;
     BYTE FAlpha = 0;
     std::unique_ptr<core::Behaviour> FFlight;  // FX, FY, FFrame, FFrameName and the flight fields
-    forms::TBitmap* FBitmap = nullptr;  // own pair, or none when the program shares one
+    // The literal presentation's work bitmap and PNG object: the creature's own pair, or
+    // none when the program shares one.
+    forms::TBitmap* FBitmap = nullptr;
     forms::TPNGObject* FPng = nullptr;
+
+    // The cached presentation: the frame last handed over and where, and a move that the
+    // next presentation makes together with its picture.
+    const PreparedFrame* FShown = nullptr;
+    POINT FShownAt{};
+    bool FMovePending = false;
+    POINT FMoveTo{};
 };
 
 // Applies the on-top rule to one sprite window.

@@ -96,6 +96,8 @@ class Probe:
             self.proc.wait(timeout=5)
         except Exception:
             self.proc.kill()
+        self.proc.stdin.close()
+        self.proc.stdout.close()
 
 
 class Program:
@@ -115,18 +117,8 @@ class Program:
         return self.proc.poll() is None
 
     def linux_pid(self):
-        """The Linux process that runs the exe (the wine loader execs into it)."""
-        for entry in Path("/proc").iterdir():
-            if not entry.name.isdigit():
-                continue
-            try:
-                cmd = (entry / "cmdline").read_bytes().split(b"\0")
-            except OSError:
-                continue
-            if any(part.endswith(f"{self.name}.exe".encode()) for part in cmd) and \
-                    not any(b"start.exe" in part for part in cmd):
-                return int(entry.name)
-        return None
+        """Wine runs the exe in the process it was started as."""
+        return self.proc.pid if self.proc.poll() is None else None
 
     def rss_kib(self):
         pid = self.linux_pid()

@@ -1,5 +1,6 @@
 #include "forms/application.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "forms/dialogs.h"
@@ -63,8 +64,18 @@ int TApplication::Run() {
 }
 
 void TApplication::ProcessMessages() {
+    // When the timers' work takes longer than their interval, a timer is due again before
+    // the queue ever runs dry: each timer ticks at most once here, so the call returns.
+    std::vector<UINT_PTR> ticked;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_TIMER && msg.hwnd == handle_) {
+            bool again = std::find(ticked.begin(), ticked.end(), msg.wParam) != ticked.end();
+            DispatchMessageW(&msg);
+            if (again) return;
+            ticked.push_back(msg.wParam);
+            continue;
+        }
         if (msg.message == WM_QUIT) {
             terminated_ = true;
             exitCode_ = static_cast<int>(msg.wParam);

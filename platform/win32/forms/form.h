@@ -32,6 +32,14 @@ public:
     void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
     // Only touches the window when something changed.
     void SetBounds(int left, int top, int width, int height);
+    // The window was already moved or sized by other means (a layered update): only
+    // the remembered bounds follow.
+    void NoteBounds(int left, int top, int width, int height) {
+        left_ = left;
+        top_ = top;
+        width_ = width;
+        height_ = height;
+    }
 
     void SetBorderStyle(BorderStyle style) { borderStyle_ = style; }
     void SetCaption(const std::string& caption);

@@ -1,0 +1,55 @@
+#include "frame_store.h"
+
+#include <cstring>
+#include <memory>
+
+#include "forms/application.h"
+#include "forms/png_object.h"
+#include "frame/frame.h"
+#include "frame/frame_cache.h"
+
+PreparedFrame::PreparedFrame(HBITMAP b, HDC d, int w, int h)
+    : bitmap(b), oldBitmap(SelectObject(d, b)), dc(d), width(w), height(h) {}
+
+PreparedFrame::~PreparedFrame() {
+    SelectObject(dc, oldBitmap);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
+namespace {
+
+std::unique_ptr<PreparedFrame> Prepare(const std::string& name) {
+    forms::TPNGObject png;
+    png.LoadFromResourceName(forms::Application->Instance(), name);
+    core::Frame frame = core::convertFrame(png.Image());
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = frame.width;
+    info.bmiHeader.biHeight = -frame.height;  // rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) throw forms::Exception("EOutOfResources", "Out of system resources");
+    std::memcpy(bits, frame.bgra.data(), frame.bgra.size());
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) {
+        DeleteObject(bitmap);
+        throw forms::Exception("EOutOfResources", "Out of system resources");
+    }
+    return std::make_unique<PreparedFrame>(bitmap, dc, frame.width, frame.height);
+}
+
+core::FrameCache<PreparedFrame>& Store() {
+    static core::FrameCache<PreparedFrame> store(Prepare);
+    return store;
+}
+
+}  // namespace
+
+const PreparedFrame& PreparedFrameNamed(const std::string& name) { return Store().get(name); }
+
+size_t PreparedFrameCount() { return Store().size(); }
