@@ -52,7 +52,10 @@ bool IsSpriteWindow(forms::TComponent* component) {
 
 void ApplyOnTopToWindow(HWND window, bool onTop) {
     SetWindowLongA(window, GWL_HWNDPARENT, static_cast<LONG>(reinterpret_cast<LONG_PTR>(GetDesktopWindow())));
-    SetWindowPos(window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // Restacking must not activate the creature: it would take the keyboard from the
+    // window the user is typing in, at every start and every creature added.
+    SetWindowPos(window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 TFlyForm::TFlyForm() {

@@ -5,9 +5,12 @@ the same Wine prefix; screenshots, the mouse and the process table come from Lin
 """
 import json
 import os
+import re
 import signal
+import stat
 import struct
 import subprocess
+import tempfile
 import time
 import unittest
 import zlib
@@ -160,12 +163,25 @@ def reg_delete_key(key):
     reg("delete", key, "/f", check=False)
 
 
+class ValueNames(dict):
+    """Value names compare without regard to case, as the registry's do."""
+
+    def __getitem__(self, name):
+        for key in self.keys():
+            if key.lower() == name.lower():
+                return dict.__getitem__(self, key)
+        raise KeyError(name)
+
+    def __contains__(self, name):
+        return any(key.lower() == name.lower() for key in self.keys())
+
+
 def reg_values(key):
     """{name: (type, data)} of a key, or None when it does not exist."""
     out = reg("query", key, check=False)
     if out.returncode != 0:
         return None
-    values = {}
+    values = ValueNames()
     for line in out.stdout.splitlines():
         parts = line.strip().split(None, 2)
         if len(parts) >= 2 and parts[1].startswith("REG_"):
@@ -240,6 +256,31 @@ def premultiplied_rgb(rgba):
         a = rgba[i + 3]
         out += bytes((rgba[i] * a // 255, rgba[i + 1] * a // 255, rgba[i + 2] * a // 255))
     return bytes(out)
+
+
+class recorded_browser:
+    """Points Wine's browser launcher at a script that notes each address it gets, and
+    puts the launcher's setting back afterwards."""
+    KEY = r"HKCU\Software\Wine\WineBrowser"
+
+    def __enter__(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.log = Path(self.dir.name) / "urls"
+        script = Path(self.dir.name) / "browser"
+        script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.log}"\n')
+        script.chmod(script.stat().st_mode | stat.S_IXUSR)
+        out = reg("query", self.KEY, "/v", "Browsers", check=False)
+        match = re.search(r"Browsers\s+REG_SZ\s+(.*)", out.stdout)
+        self.previous = match.group(1).strip() if match else None
+        reg("add", self.KEY, "/v", "Browsers", "/d", str(script), "/f")
+        return lambda: self.log.read_text().split() if self.log.exists() else []
+
+    def __exit__(self, *exc):
+        if self.previous is None:
+            reg("delete", self.KEY, "/v", "Browsers", "/f", check=False)
+        else:
+            reg("add", self.KEY, "/v", "Browsers", "/d", self.previous, "/f", check=False)
+        self.dir.cleanup()
 
 
 class Shot:
@@ -319,6 +360,9 @@ class WineTestCase(unittest.TestCase):
     def setUp(self):
         self.profile = PROFILES[self.program_name]
         self.programs = []
+        # Whatever an earlier test or run left behind goes first.
+        for pid in {w["pid"] for w in self.probe("windows") if w["class"] in ("TForm", "TfrmMain")}:
+            self.probe("kill", pid)
         for key in (self.profile["key"],):
             reg_delete_key(key)
         reg("delete", RUN_KEY, "/v", self.profile["run_value"], "/f", check=False)

@@ -9,7 +9,7 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import ROOT, WineTestCase, reg, reg_values, wait_for, wine_env
+from harness import ROOT, WineTestCase, recorded_browser, reg, reg_values, wait_for, wine_env
 
 TRAY_CALLBACK = 1025
 WM_LBUTTONDBLCLK = 515
@@ -347,31 +347,6 @@ class ZorvaneOnA120DpiScreen(ScaledScreenMixin, WineTestCase):
 
 class QuellumOnA120DpiScreen(ScaledScreenMixin, WineTestCase):
     program_name = "Quellum"
-
-
-class recorded_browser:
-    """Points Wine's browser launcher at a script that notes each address it gets, and
-    puts the launcher's setting back afterwards."""
-    KEY = r"HKCU\Software\Wine\WineBrowser"
-
-    def __enter__(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.log = Path(self.dir.name) / "urls"
-        script = Path(self.dir.name) / "browser"
-        script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.log}"\n')
-        script.chmod(script.stat().st_mode | stat.S_IXUSR)
-        out = reg("query", self.KEY, "/v", "Browsers", check=False)
-        match = re.search(r"Browsers\s+REG_SZ\s+(.*)", out.stdout)
-        self.previous = match.group(1).strip() if match else None
-        reg("add", self.KEY, "/v", "Browsers", "/d", str(script), "/f")
-        return lambda: self.log.read_text().split() if self.log.exists() else []
-
-    def __exit__(self, *exc):
-        if self.previous is None:
-            reg("delete", self.KEY, "/v", "Browsers", "/f", check=False)
-        else:
-            reg("add", self.KEY, "/v", "Browsers", "/d", self.previous, "/f", check=False)
-        self.dir.cleanup()
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // under test. Reads one command per line from stdin (or one from its arguments) and
 // answers one JSON line per command.
 #include <windows.h>
+#include <sddl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -196,6 +197,8 @@ std::string Resume() {
     return "true";
 }
 
+std::string Run(const std::vector<std::string>& a);
+
 std::string Run(const std::vector<std::string>& a) {
     if (a.empty()) return Error("empty command");
     const std::string& cmd = a[0];
@@ -258,6 +261,47 @@ std::string Run(const std::vector<std::string>& a) {
         return "{\"width\":" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + ",\"height\":" +
                std::to_string(GetSystemMetrics(SM_CYSCREEN)) + ",\"work\":" + RectJson(work) +
                ",\"dpi\":" + std::to_string(dpi) + "}";
+    }
+    if (cmd == "kill") {  // kill PID: ends a process of this prefix at once
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(std::atoi(arg(1).c_str())));
+        if (!process) return Error("OpenProcess failed");
+        BOOL done = TerminateProcess(process, 9);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+        return done ? "true" : Error("TerminateProcess failed");
+    }
+    if (cmd == "regloop") {  // regloop SUBKEY: makes HKCU\SUBKEY a link to itself, which no one can open
+        HANDLE token = nullptr;
+        OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+        BYTE buffer[256];
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size);
+        CloseHandle(token);
+        wchar_t* sid = nullptr;
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid);
+        std::string target = "\\Registry\\User\\" + Utf8(sid) + "\\" + arg(1);
+        LocalFree(sid);
+        return Run({"reglink", arg(1), target});
+    }
+    if (cmd == "reglink") {  // reglink SUBKEY TARGET: makes HKCU\SUBKEY a link to a native registry path
+        HKEY key = nullptr;
+        LONG r = RegCreateKeyExW(HKEY_CURRENT_USER, Wide(arg(1)).c_str(), 0, nullptr,
+                                 REG_OPTION_VOLATILE | 0x2 /* REG_OPTION_CREATE_LINK */, KEY_ALL_ACCESS | KEY_CREATE_LINK,
+                                 nullptr, &key, nullptr);
+        if (r != ERROR_SUCCESS) return Error("RegCreateKeyEx " + std::to_string(r));
+        std::wstring target = Wide(arg(2));
+        r = RegSetValueExW(key, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target.data()),
+                           static_cast<DWORD>(target.size() * sizeof(wchar_t)));
+        RegCloseKey(key);
+        return r == ERROR_SUCCESS ? "true" : Error("RegSetValueEx " + std::to_string(r));
+    }
+    if (cmd == "unlink") {  // unlink SUBKEY: removes a link made by reglink
+        HKEY key = nullptr;
+        LONG r = RegOpenKeyExW(HKEY_CURRENT_USER, Wide(arg(1)).c_str(), 0x8 /* REG_OPTION_OPEN_LINK */, KEY_ALL_ACCESS, &key);
+        if (r != ERROR_SUCCESS) return Error("RegOpenKeyEx " + std::to_string(r));
+        r = RegDeleteKeyW(key, L"");
+        RegCloseKey(key);
+        return r == ERROR_SUCCESS ? "true" : Error("RegDeleteKey " + std::to_string(r));
     }
     if (cmd == "catchshow") return CatchShow(arg(1), static_cast<DWORD>(std::atoi(arg(2).c_str())));
     if (cmd == "resume") return Resume();
