@@ -28,6 +28,13 @@ PROFILES = {
 }
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 
+TRAY_CALLBACK = 1025
+WM_KEYDOWN = 0x100
+WM_RBUTTONUP = 0x205
+VK_DOWN, VK_RETURN = 0x28, 0x0D
+# The tray menu's commands in order; the keyboard skips its separators.
+SETTINGS, ADD_ONE, ADD_FIVE, CLOSE_ALL, ABOUT, EXIT = range(6)
+
 WS_EX_TOPMOST = 0x8
 WS_EX_LAYERED = 0x80000
 WS_VISIBLE = 0x10000000
@@ -400,6 +407,31 @@ class WineTestCase(unittest.TestCase):
                 samples.setdefault(w["hwnd"], []).append(w["rect"])
             time.sleep(interval)
         return samples
+
+    def tray_icons(self):
+        tray = self.probe("find", "__winex11_standalone_tray")
+        return [] if tray is None else self.probe("children", tray["hwnd"])
+
+    def open_menu(self, at=(300, 300)):
+        self.probe("cursor", *at)
+        self.probe("post", self.control_window()["hwnd"], TRAY_CALLBACK, 0, WM_RBUTTONUP)
+        return wait_for(lambda: (lambda m: m if m and m["visible"] else None)(self.probe("find", "#32768")),
+                        what="the popup menu")
+
+    def choose(self, command):
+        menu = self.open_menu()
+        for _ in range(command + 1):
+            self.probe("post", menu["hwnd"], WM_KEYDOWN, VK_DOWN, 1)
+        self.probe("post", menu["hwnd"], WM_KEYDOWN, VK_RETURN, 1)
+        wait_for(lambda: not (self.probe("find", "#32768") or {}).get("visible"),
+                 what="the menu to close")
+
+    def started(self, count=None):
+        """Starts the program and waits for its creatures and its tray icon."""
+        program = self.start()
+        self.wait_sprites(self.profile["default_count"] if count is None else count)
+        wait_for(lambda: len(self.tray_icons()) == 1, what="the tray icon")
+        return program
 
     def close_request(self):
         control = self.control_window()

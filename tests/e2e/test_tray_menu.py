@@ -2,44 +2,17 @@
 import time
 import unittest
 
-from harness import RUN_KEY, WineTestCase, recorded_browser, reg_set_dword, reg_values, wait_for
+from harness import (ABOUT, ADD_FIVE, ADD_ONE, CLOSE_ALL, EXIT, RUN_KEY, SETTINGS, TRAY_CALLBACK, WineTestCase,
+                     recorded_browser, reg_set_dword, reg_values, wait_for)
 
-TRAY_CALLBACK = 1025
 WM_KEYDOWN = 0x100
-VK_DOWN, VK_RETURN, VK_ESCAPE = 0x28, 0x0D, 0x1B
+VK_ESCAPE = 0x1B
 WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK = 0x200, 0x201, 0x202, 0x203
 WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONUP = 0x204, 0x205, 0x208
 WM_QUERYENDSESSION, WM_ENDSESSION = 0x11, 0x16
 
-# The menu's commands in order; separators are skipped by the keyboard.
-SETTINGS, ADD_ONE, ADD_FIVE, CLOSE_ALL, ABOUT, EXIT = range(6)
-
 
 class TrayMenuMixin:
-    def tray_icons(self):
-        tray = self.probe("find", "__winex11_standalone_tray")
-        return [] if tray is None else self.probe("children", tray["hwnd"])
-
-    def open_menu(self, at=(300, 300)):
-        self.probe("cursor", *at)
-        self.probe("post", self.control_window()["hwnd"], TRAY_CALLBACK, 0, WM_RBUTTONUP)
-        return wait_for(lambda: (lambda m: m if m and m["visible"] else None)(self.probe("find", "#32768")),
-                        what="the popup menu")
-
-    def choose(self, command):
-        menu = self.open_menu()
-        for _ in range(command + 1):
-            self.probe("post", menu["hwnd"], WM_KEYDOWN, VK_DOWN, 1)
-        self.probe("post", menu["hwnd"], WM_KEYDOWN, VK_RETURN, 1)
-        wait_for(lambda: self.probe("find", "#32768") is None or not self.probe("find", "#32768")["visible"],
-                 what="the menu to close")
-
-    def started(self, count=None):
-        program = self.start()
-        self.wait_sprites(self.profile["default_count"] if count is None else count)
-        wait_for(lambda: len(self.tray_icons()) == 1, what="the tray icon")
-        return program
-
     def test_only_a_double_click_or_a_right_button_release_reacts(self):
         self.started()
         control = self.control_window()
@@ -56,7 +29,7 @@ class TrayMenuMixin:
         menu = self.open_menu(at=(333, 222))
         self.assertEqual(menu["rect"][:2], [333, 222])
         self.probe("post", menu["hwnd"], WM_KEYDOWN, VK_ESCAPE, 1)
-        wait_for(lambda: self.probe("find", "#32768") is None or not self.probe("find", "#32768")["visible"],
+        wait_for(lambda: not (self.probe("find", "#32768") or {}).get("visible"),
                  what="the menu to close on Escape")
         self.assertEqual(len(self.sprite_windows()), self.profile["default_count"])
 
