@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <thread>
+
+#include "base/random.h"
+#include "clFly.h"
+#include "forms/application.h"
+#include "forms/component.h"
+#include "forms/dialogs.h"
+#include "main.h"
+
+using forms::Application;
+
+namespace {
+
+int SpriteWindows() {
+    int n = 0;
+    for (int i = 0; i < Application->ComponentCount(); ++i)
+        if (IsSpriteWindow(Application->Components(i))) ++n;
+    return n;
+}
+
+BOOL CALLBACK CountBox(HWND h, LPARAM lp) {
+    wchar_t cls[32] = {};
+    GetClassNameW(h, cls, 32);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid == GetCurrentProcessId() && std::wstring(cls) == L"#32770" && IsWindowVisible(h))
+        ++*reinterpret_cast<int*>(lp);
+    return TRUE;
+}
+
+int VisibleBoxes() {
+    int n = 0;
+    EnumWindows(CountBox, reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
+}  // namespace
+
+TEST(Creature, CloseAllFliesFreesWindowsTimersAndTheCreaturesThemselves) {
+    long components = forms::TComponent::LiveCount();
+    for (int i = 0; i < 3; ++i) new TFlyForm;
+    EXPECT_EQ(TFlyForm::LiveCount(), 3);
+    EXPECT_EQ(SpriteWindows(), 3);
+    forms::Application->ProcessMessages();
+    CloseAllFlies();
+    EXPECT_EQ(SpriteWindows(), 0);
+    EXPECT_EQ(TFlyForm::LiveCount(), 0) << "creature objects left behind";
+    EXPECT_EQ(forms::TComponent::LiveCount(), components) << "windows or timers left behind";
+    CloseAllFlies();  // with none alive: nothing happens
+    EXPECT_EQ(forms::TComponent::LiveCount(), components);
+}
+
+TEST(Creature, ANameClashDrawsAgainInsteadOfFailing) {
+    // The next creature's name is predictable from the generator's state and the tick
+    // count: take that name first, then make the creature.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        core::LinearRandom copy = core::processRandom();
+        DWORD tick = GetTickCount();
+        std::string taken = "frmPngFly" + std::to_string(tick) + std::to_string(copy.Random(9999));
+        auto* squatter = new forms::TComponent(Application);
+        squatter->SetName(taken);
+        TFlyForm* fly = nullptr;
+        EXPECT_NO_THROW(fly = new TFlyForm);
+        bool sameTick = fly && fly->Form()->Name().rfind("frmPngFly" + std::to_string(tick), 0) == 0;
+        if (fly) EXPECT_FALSE(forms::SameText(fly->Form()->Name(), taken));
+        delete squatter;
+        CloseAllFlies();
+        if (sameTick) return;  // the clash really happened and was avoided
+    }
+    FAIL() << "never managed to make a clash within one tick";
+}
+
+TEST(Creature, AFailingPresentationShowsOneBoxAtATimeAndRecovers) {
+    auto* fly = new TFlyForm;
+    fly->Flight().FFrameName = "9_99";  // no such frame
+    EXPECT_THROW(fly->ShowFrame(), forms::EPNGError);
+
+    // A timer presents again and again while the box of the first failure is open.
+    int boxesAtOnce = 0;
+    std::thread watcher([&] {
+        HWND box = nullptr;
+        for (int i = 0; i < 200 && !box; ++i) {
+            Sleep(20);
+            box = FindWindowW(L"#32770", nullptr);
+        }
+        Sleep(600);
+        boxesAtOnce = VisibleBoxes();
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    forms::TTimer ticker(Application);
+    ticker.SetInterval(10);
+    int presentations = 0;
+    ticker.OnTimer = [&] {
+        ++presentations;
+        fly->Flight().FFrameName = "9_99";
+        fly->ShowFrame();
+    };
+    Application->Guard([&] {
+        fly->ShowFrame();
+        return 0;
+    });
+    watcher.join();
+    ticker.SetEnabled(false);
+    EXPECT_GT(presentations, 5) << "the timer did not run inside the box";
+    EXPECT_EQ(boxesAtOnce, 1);
+
+    // The failure stops: the next presentation works.
+    fly->Flight().FFrameName = "3_4";
+    EXPECT_NO_THROW(fly->ShowFrame());
+    CloseAllFlies();
+}
