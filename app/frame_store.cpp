@@ -5,16 +5,20 @@
 
 #include "forms/application.h"
 #include "forms/png_object.h"
+#include "forms/tally.h"
 #include "frame/frame.h"
 #include "frame/frame_cache.h"
 
 PreparedFrame::PreparedFrame(HBITMAP b, HDC d, int w, int h)
-    : bitmap(b), oldBitmap(SelectObject(d, b)), dc(d), width(w), height(h) {}
+    : bitmap(b), oldBitmap(SelectObject(d, b)), dc(d), width(w), height(h) {
+    forms::HoldGdi(2);
+}
 
 PreparedFrame::~PreparedFrame() {
     SelectObject(dc, oldBitmap);
     DeleteDC(dc);
     DeleteObject(bitmap);
+    forms::HoldGdi(-2);
 }
 
 namespace {

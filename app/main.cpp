@@ -8,6 +8,8 @@
 #include "forms/application.h"
 #include "forms/dialogs.h"
 #include "forms/registry.h"
+#include "forms/tally.h"
+#include "frame_store.h"
 #include "product.h"
 #include "settings_window.h"
 #include "site.h"
@@ -22,6 +24,22 @@ constexpr UINT kTrayCallback = WM_USER + 1;  // 1025
 constexpr DWORD kTrayAdd = 1;
 constexpr DWORD kTrayDelete = 2;
 constexpr UINT kTrayIconId = 1;
+
+// Answers how many objects of each kind the program holds (wParam picks the kind), for
+// the soak tests; it reads nothing from its sender and changes nothing.
+constexpr UINT kCountsMessage = WM_APP + 0x60;
+enum CountKind { kComponents, kCreatures, kGdiObjects, kPreparedFrames, kTimers };
+
+LRESULT Count(WPARAM kind) {
+    switch (kind) {
+    case kComponents: return forms::TComponent::LiveCount();
+    case kCreatures: return TFlyForm::LiveCount();
+    case kGdiObjects: return forms::HeldGdiObjects();
+    case kPreparedFrames: return static_cast<LRESULT>(PreparedFrameCount());
+    case kTimers: return static_cast<LRESULT>(Application->TimerCount());
+    default: return -1;
+    }
+}
 
 }  // namespace
 
@@ -195,6 +213,7 @@ LRESULT TfrmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         WMTrayNotify(lp);
         return 0;
     }
+    if (msg == kCountsMessage) return Count(wp);
     if (msg == Product().closeRequestMessage) {
         WMCloseRequest();
         return 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "forms/application.h"
+#include "forms/tally.h"
 #include "forms/controls.h"
 #include "forms/png_object.h"
 #include "forms/text.h"
@@ -123,7 +124,10 @@ SettingsWindow::~SettingsWindow() {
     for (auto it = impl_->made.rbegin(); it != impl_->made.rend(); ++it) delete *it;
     impl_->font.reset();
     impl_->linkFont.reset();
-    if (impl_->icon) DestroyIcon(impl_->icon);
+    if (impl_->icon) {
+        DestroyIcon(impl_->icon);
+        forms::HoldGdi(-1);
+    }
     delete impl_;
 }
 
@@ -215,9 +219,11 @@ void SettingsWindow::Set(const core::SettingsControls& settings) {
 }
 
 HICON SettingsWindow::Icon() const {
-    if (!impl_->icon)
+    if (!impl_->icon) {
         impl_->icon = static_cast<HICON>(
             LoadImageW(forms::Application->Instance(), L"TRAY", IMAGE_ICON, 16, 16, 0));
+        if (impl_->icon) forms::HoldGdi(1);
+    }
     return impl_->icon;
 }
 

@@ -87,6 +87,11 @@ std::string WindowJson(HWND h) {
     return o.str();
 }
 
+BOOL CALLBACK CountChild(HWND, LPARAM count) {
+    ++*reinterpret_cast<long*>(count);
+    return TRUE;
+}
+
 BOOL CALLBACK CollectTop(HWND h, LPARAM lp) {
     reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
     return TRUE;
@@ -261,6 +266,20 @@ std::string Run(const std::vector<std::string>& a) {
         return "{\"width\":" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + ",\"height\":" +
                std::to_string(GetSystemMetrics(SM_CYSCREEN)) + ",\"work\":" + RectJson(work) +
                ",\"dpi\":" + std::to_string(dpi) + "}";
+    }
+    if (cmd == "count") {  // count PID: the windows of a process, children included
+        DWORD pid = static_cast<DWORD>(std::atoi(arg(1).c_str()));
+        std::vector<HWND> top;
+        EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&top));
+        long n = 0;
+        for (HWND h : top) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(h, &owner);
+            if (owner != pid) continue;
+            ++n;
+            EnumChildWindows(h, CountChild, reinterpret_cast<LPARAM>(&n));
+        }
+        return std::to_string(n);
     }
     if (cmd == "kill") {  // kill PID: ends a process of this prefix at once
         HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(std::atoi(arg(1).c_str())));

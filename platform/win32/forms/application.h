@@ -49,6 +49,7 @@ public:
     // Timers live on the application's window.
     UINT_PTR RegisterTimer(TTimer* timer);
     void UnregisterTimer(UINT_PTR id);
+    size_t TimerCount() const { return timers_.size(); }
 
     // Every window procedure of the layer runs through this, so no C++ exception ever
     // unwinds through the window system's frames.

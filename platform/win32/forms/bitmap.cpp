@@ -4,19 +4,14 @@
 
 #include "forms/component.h"
 #include "forms/dialogs.h"
+#include "forms/tally.h"
 
 namespace forms {
-
-namespace {
-long g_handles = 0;
-}
-
-long TBitmap::LiveHandles() { return g_handles; }
 
 TBitmap::~TBitmap() {
     if (handle_) {
         DeleteObject(handle_);
-        --g_handles;
+        HoldGdi(-1);
     }
 }
 
@@ -24,7 +19,7 @@ void TBitmap::Allocate(int width, int height) {
     if (handle_ && width == width_ && height == height_) return;
     if (handle_) {
         DeleteObject(handle_);
-        --g_handles;
+        HoldGdi(-1);
         handle_ = nullptr;
         bits_ = nullptr;
     }
@@ -41,7 +36,7 @@ void TBitmap::Allocate(int width, int height) {
         width_ = height_ = 0;
         throw Exception("EOutOfResources", "Out of system resources: " + SysErrorMessage(GetLastError()));
     }
-    ++g_handles;
+    HoldGdi(1);
     bits_ = static_cast<std::uint8_t*>(bits);
     width_ = width;
     height_ = height;

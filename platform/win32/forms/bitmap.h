@@ -23,9 +23,6 @@ public:
     std::uint8_t* ScanLine(int row) { return bits_ + static_cast<size_t>(row) * width_ * 4; }
     HBITMAP Handle() const { return handle_; }
 
-    // How many bitmaps exist right now (the soak tests compare it before and after).
-    static long LiveHandles();
-
 private:
     void Allocate(int width, int height);
 

@@ -7,6 +7,7 @@
 
 #include "forms/application.h"
 #include "forms/dialogs.h"
+#include "forms/tally.h"
 #include "forms/text.h"
 #include "settings/settings.h"
 
@@ -116,10 +117,15 @@ std::wstring CoveringFace(const std::wstring& face, BYTE charset, const std::vec
 
 TFont::TFont(const wchar_t* face, int height, BYTE charset, bool bold, bool underline)
     : handle_(CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline, FALSE, charset,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face)) {}
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face)) {
+    if (handle_) HoldGdi(1);
+}
 
 TFont::~TFont() {
-    if (handle_) DeleteObject(handle_);
+    if (handle_) {
+        DeleteObject(handle_);
+        HoldGdi(-1);
+    }
 }
 
 // ---- TControl
@@ -417,7 +423,10 @@ TImage::TImage(TComponent* owner, HWND parent, const TBounds& bounds) : TControl
 
 TImage::~TImage() {
     DestroyHandle();
-    if (picture_) DeleteObject(picture_);
+    if (picture_) {
+        DeleteObject(picture_);
+        HoldGdi(-1);
+    }
 }
 
 void TImage::SetPicture(const core::Frame& picture) {
@@ -432,7 +441,10 @@ void TImage::SetPicture(const core::Frame& picture) {
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap) throw Exception("EOutOfResources", "Out of system resources: " + SysErrorMessage(GetLastError()));
     std::copy(picture.bgra.begin(), picture.bgra.end(), static_cast<std::uint8_t*>(bits));
-    if (picture_) DeleteObject(picture_);
+    if (picture_)
+        DeleteObject(picture_);
+    else
+        HoldGdi(1);
     picture_ = bitmap;
     pictureWidth_ = picture.width;
     pictureHeight_ = picture.height;
@@ -478,12 +490,19 @@ TSpeedButton::TSpeedButton(TComponent* owner, HWND parent, const TBounds& bounds
 
 TSpeedButton::~TSpeedButton() {
     DestroyHandle();
-    if (glyph_) DeleteObject(glyph_);
+    if (glyph_) {
+        DeleteObject(glyph_);
+        HoldGdi(-1);
+    }
 }
 
 void TSpeedButton::SetGlyph(HBITMAP glyph) {
-    if (glyph_) DeleteObject(glyph_);
+    if (glyph_) {
+        DeleteObject(glyph_);
+        HoldGdi(-1);
+    }
     glyph_ = glyph;
+    if (glyph_) HoldGdi(1);
     if (glyph_) {
         BITMAP info{};
         GetObjectW(glyph_, sizeof info, &info);
