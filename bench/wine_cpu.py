@@ -17,7 +17,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
-from harness import BUILD, PROFILES, Probe, reg, reg_set_dword, start_wineserver, wait_for, wine_env  # noqa: E402
+from harness import BUILD, PROFILES, Probe, reg_set_dword, start_wineserver, wait_for, wine_env  # noqa: E402
 
 
 def cpu_seconds(pid):

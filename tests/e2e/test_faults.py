@@ -1,7 +1,7 @@
 """Faults from outside: the process killed hard keeps the last save and starts normally."""
 import unittest
 
-from harness import EXIT, WineTestCase, reg_set_dword, reg_values, wait_for
+from harness import EXIT, WineTestCase, reg_set_dword, reg_values
 
 BS_GROUPBOX = 7
 

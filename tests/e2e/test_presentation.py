@@ -2,7 +2,7 @@
 import time
 import unittest
 
-from harness import FrameSet, Shot, WineTestCase, wait_for
+from harness import FrameSet, Shot, WineTestCase
 
 
 class PresentationMixin:

@@ -2,12 +2,9 @@
 through Win32, OK and the keyboard, the like button's bobbing and the two links."""
 import os
 import re
-import stat
 import subprocess
-import tempfile
 import time
 import unittest
-from pathlib import Path
 
 from harness import ROOT, WineTestCase, recorded_browser, reg, reg_values, wait_for, wine_env
 

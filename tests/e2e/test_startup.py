@@ -1,9 +1,7 @@
 """Start-up and the close request, for both programs, on a first start with nothing stored."""
-import re
-import time
 import unittest
 
-from harness import WS_EX_LAYERED, WS_EX_TOPMOST, WineTestCase, reg_values, wait_for
+from harness import WS_EX_LAYERED, WS_EX_TOPMOST, WineTestCase, reg_values
 
 
 class StartupMixin:
