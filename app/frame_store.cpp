@@ -1,9 +1,9 @@
 #include "frame_store.h"
 
-#include <cstring>
 #include <memory>
 
 #include "forms/application.h"
+#include "forms/bitmap.h"
 #include "forms/png_object.h"
 #include "forms/tally.h"
 #include "frame/frame.h"
@@ -28,17 +28,7 @@ std::unique_ptr<PreparedFrame> Prepare(const std::string& name) {
     png.LoadFromResourceName(forms::Application->Instance(), name);
     core::Frame frame = core::convertFrame(png.Image());
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = frame.width;
-    info.bmiHeader.biHeight = -frame.height;  // rows from the top
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap) throw forms::Exception("EOutOfResources", "Out of system resources");
-    std::memcpy(bits, frame.bgra.data(), frame.bgra.size());
+    HBITMAP bitmap = forms::CreateFrameBitmap(frame);
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) {
         DeleteObject(bitmap);

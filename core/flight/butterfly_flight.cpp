@@ -4,14 +4,13 @@
 
 #include "base/rounding.h"
 #include "flight/courses.h"
+#include "flight/edges.h"
 #include "flight/frame_name.h"
 
 namespace core {
 
 namespace {
-constexpr double kLowLimit = -5.0;  // left and top, whatever the work area's origin
-constexpr int kReach = 80;          // right and bottom: the position plus this within W, H
-constexpr double kPushBack = 3.0;
+constexpr Limits kLimits{-5.0, 80};
 }  // namespace
 
 void ButterflyFlight::DrawFixedValues() {
@@ -94,9 +93,7 @@ void ButterflyFlight::TimerTick() {
     }
 
     const WorkAreaSize area = host_.WorkArea();
-    const bool inside = FX >= kLowLimit && FY >= kLowLimit && FX + kReach <= area.width &&
-                        FY + kReach <= area.height;
-    if (inside) {
+    if (Inside(kLimits, FX, FY, area)) {
         host_.ShowFrame(FFrameName);
         if (resting) {
             --FRestTicks;
@@ -110,11 +107,7 @@ void ButterflyFlight::TimerTick() {
         return;
     }
 
-    // Only the failing axes move back; the new heading may well aim at the edge again.
-    if (FX < kLowLimit) FX += kPushBack;
-    if (FY < kLowLimit) FY += kPushBack;
-    if (FX + kReach > area.width) FX -= kPushBack;
-    if (FY + kReach > area.height) FY -= kPushBack;
+    PushBack(kLimits, FX, FY, area);
     host_.SetTimerEnabled(false);
     StartFlight(true);
 }

@@ -4,14 +4,13 @@
 
 #include "base/rounding.h"
 #include "flight/courses.h"
+#include "flight/edges.h"
 #include "flight/frame_name.h"
 
 namespace core {
 
 namespace {
-constexpr double kLowLimit = -20.0;  // left and top, whatever the work area's origin
-constexpr int kReach = 40;           // right and bottom: the position plus this within W, H
-constexpr double kPushBack = 3.0;
+constexpr Limits kLimits{-20.0, 40};
 constexpr int kFlightFrames = 6;
 constexpr int kLandingFrames = 5;
 constexpr int kLastLandedTicks = 10;  // below this a landing shows flight frame 2
@@ -74,9 +73,7 @@ void FlyFlight::TimerTick() {
     FY += step.dy;
 
     const WorkAreaSize area = host_.WorkArea();
-    const bool inside = FX >= kLowLimit && FY >= kLowLimit && FX + kReach <= area.width &&
-                        FY + kReach <= area.height;
-    if (inside) {
+    if (Inside(kLimits, FX, FY, area)) {
         host_.ShowFrame(FFrameName);
         --FFlightTicks;
         if (FFlightTicks < 1) {
@@ -86,10 +83,7 @@ void FlyFlight::TimerTick() {
         return;
     }
 
-    if (FX < kLowLimit) FX += kPushBack;
-    if (FY < kLowLimit) FY += kPushBack;
-    if (FX + kReach > area.width) FX -= kPushBack;
-    if (FY + kReach > area.height) FY -= kPushBack;
+    PushBack(kLimits, FX, FY, area);
     host_.SetTimerEnabled(false);
     StartFlight(true);
 }

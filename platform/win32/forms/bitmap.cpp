@@ -15,6 +15,28 @@ TBitmap::~TBitmap() {
     }
 }
 
+HBITMAP CreateTopDownDib(int width, int height, std::uint8_t*& bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* memory = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+    if (!bitmap) throw Exception("EOutOfResources", "Out of system resources: " + SysErrorMessage(GetLastError()));
+    bits = static_cast<std::uint8_t*>(memory);
+    return bitmap;
+}
+
+HBITMAP CreateFrameBitmap(const core::Frame& frame) {
+    std::uint8_t* bits = nullptr;
+    HBITMAP bitmap = CreateTopDownDib(frame.width, frame.height, bits);
+    std::memcpy(bits, frame.bgra.data(), frame.bgra.size());
+    return bitmap;
+}
+
 void TBitmap::Allocate(int width, int height) {
     if (handle_ && width == width_ && height == height_) return;
     if (handle_) {
@@ -23,21 +45,9 @@ void TBitmap::Allocate(int width, int height) {
         handle_ = nullptr;
         bits_ = nullptr;
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // rows from the top
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    handle_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!handle_) {
-        width_ = height_ = 0;
-        throw Exception("EOutOfResources", "Out of system resources: " + SysErrorMessage(GetLastError()));
-    }
+    width_ = height_ = 0;
+    handle_ = CreateTopDownDib(width, height, bits_);
     HoldGdi(1);
-    bits_ = static_cast<std::uint8_t*>(bits);
     width_ = width;
     height_ = height;
 }

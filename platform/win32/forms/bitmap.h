@@ -7,6 +7,13 @@
 
 namespace forms {
 
+// A 32-bit device-independent bitmap with rows from the top; bits receives its pixel
+// memory. Throws EOutOfResources when the system refuses.
+HBITMAP CreateTopDownDib(int width, int height, std::uint8_t*& bits);
+
+// The same, holding a copy of the frame's pixels.
+HBITMAP CreateFrameBitmap(const core::Frame& frame);
+
 // A 32-bit top-down device-independent bitmap that can be selected into a memory DC.
 class TBitmap {
 public:

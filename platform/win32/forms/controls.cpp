@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "forms/application.h"
+#include "forms/bitmap.h"
 #include "forms/dialogs.h"
 #include "forms/tally.h"
 #include "forms/text.h"
@@ -430,17 +431,7 @@ TImage::~TImage() {
 }
 
 void TImage::SetPicture(const core::Frame& picture) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;  // rows from the top
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap) throw Exception("EOutOfResources", "Out of system resources: " + SysErrorMessage(GetLastError()));
-    std::copy(picture.bgra.begin(), picture.bgra.end(), static_cast<std::uint8_t*>(bits));
+    HBITMAP bitmap = CreateFrameBitmap(picture);
     if (picture_)
         DeleteObject(picture_);
     else
