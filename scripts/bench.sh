@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Native benchmarks, one command:
 #
-#   scripts/bench.sh [--no-wine] [--repetitions N] [--min-time SECONDS] [-- benchmark flags...]
+#   scripts/bench.sh [--no-wine | --wine-quick] [--repetitions N] [--min-time SECONDS] [-- benchmark flags...]
 #
 # Builds bench/ in Release at -O2 in build/bench (our decoder and the presentation code, and
 # the libpng wrapper; libspng and libpng themselves are Debian's -O2 builds, all three on
@@ -10,8 +10,11 @@
 # literal/cached preparation per frame and per set, ours/libspng and ours/libpng per set.
 # Takes about two to three minutes with the defaults (7 repetitions of at least 0.5 s).
 #
-# Then, unless --no-wine is given, the whole-program benchmark under Wine runs if
-# bench/wine_cpu.py exists (it sets up its own Wine environment).
+# Then, unless --no-wine is given, the whole-program benchmark under Wine, bench/wine_cpu.py,
+# if it exists: this script builds what it runs (both programs, their literal builds, the
+# floor program and the probe) in build/bench/win32, configured as scripts/build.sh does
+# build/win32, sets up the display and Wine prefix as scripts/test.sh does, and runs it
+# with WIN32_BUILD pointing there. --wine-quick passes --quick.
 #
 # Extra flags after -- go to the benchmark binary, e.g. -- --benchmark_filter=decode/
 set -euo pipefail
@@ -20,14 +23,16 @@ build="$root/build/bench"
 repetitions=7
 min_time=0.5
 wine=1
+wine_args=()
 extra=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --no-wine) wine=0 ;;
+        --wine-quick) wine_args=(--quick) ;;
         --repetitions) repetitions=$2; shift ;;
         --min-time) min_time=$2; shift ;;
         --) shift; extra=("$@"); break ;;
-        -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
         *) echo "bench.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
     esac
     shift
@@ -49,5 +54,19 @@ echo "== Native benchmarks ($repetitions repetitions, min time ${min_time} s, me
 
 if [ "$wine" = 1 ] && [ -f "$root/bench/wine_cpu.py" ]; then
     echo "== Whole-program benchmark under Wine (bench/wine_cpu.py; skip with --no-wine)"
-    python3 "$root/bench/wine_cpu.py"
+    # The programs take their frames from the normal native build's art.
+    [ -f "$root/build/native/CMakeCache.txt" ] || cmake -S "$root" -B "$root/build/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$root/build/native" -j2 --target art
+    cmake -S "$root" -B "$build/win32" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+        -DART_DIR="$root/build/native/art" >/dev/null
+    cmake --build "$build/win32" -j2 \
+        --target Zorvane Quellum ZorvaneLiteral QuellumLiteral WineFloor probe
+    source "$root/scripts/wine-env.sh"
+    if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+        start_xvfb "${XVFB_DISPLAY:-:99}"
+    fi
+    ensure_prefix
+    start_wine_session || true  # a server already running for the prefix is fine
+    WIN32_BUILD="$build/win32" python3 "$root/bench/wine_cpu.py" "${wine_args[@]}"
 fi
