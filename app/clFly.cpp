@@ -20,6 +20,8 @@ constexpr bool kPresentLiterally = false;
 #endif
 
 long g_creatures = 0;
+long long g_ticks = 0;
+long long g_presentations = 0;
 
 // Quellum's creatures present through one pair for all.
 forms::TBitmap* SharedBitmap = nullptr;
@@ -44,6 +46,18 @@ void FreeSharedPresentation() {
 }
 
 long TFlyForm::LiveCount() { return g_creatures; }
+long long TFlyForm::Ticks() { return g_ticks; }
+long long TFlyForm::Presentations() { return g_presentations; }
+
+bool TFlyForm::HiddenForGood() const { return FShown && !FForm->Visible(); }
+
+// The place of a window that is hidden for good only needs remembering.
+void TFlyForm::MoveNow(int left, int top, int width, int height) {
+    if (HiddenForGood())
+        FForm->NoteBounds(left, top, width, height);
+    else
+        FForm->SetBounds(left, top, width, height);
+}
 
 bool IsSpriteWindow(forms::TComponent* component) {
     return dynamic_cast<forms::TForm*>(component) != nullptr &&
@@ -154,11 +168,12 @@ void TFlyForm::DoMouseMove() { FFlight->MouseMove(); }
 void TFlyForm::SetOnTop(bool onTop) { ApplyOnTopToWindow(FForm->Handle(), onTop); }
 
 void TFlyForm::TimerTick() {
+    ++g_ticks;
     FFlight->TimerTick();
     // A tick that moved the window but presented nothing (a push-back) moves it now.
     if (FMovePending) {
         FMovePending = false;
-        FForm->SetBounds(FMoveTo.x, FMoveTo.y, FForm->Width(), FForm->Height());
+        MoveNow(FMoveTo.x, FMoveTo.y, FForm->Width(), FForm->Height());
     }
 }
 
@@ -221,6 +236,7 @@ void TFlyForm::ShowFrameLiterally() {
     FScreenDC = GetDC(nullptr);
     FMemDC = CreateCompatibleDC(FScreenDC);
     FOldBitmap = SelectObject(FMemDC, bitmap.Handle());
+    ++g_presentations;
     BOOL shown = UpdateLayeredWindow(handle, FScreenDC, &destination, &size, FMemDC, &source, 0,
                                      &blend, ULW_ALPHA);
     SelectObject(FMemDC, FOldBitmap);
@@ -247,16 +263,16 @@ void TFlyForm::ShowFrameCached() {
 
     // A hidden window never shows again, and the same picture at the same place is
     // already on the screen: only the window's place follows.
-    bool hidden = FShown && !FForm->Visible();
     bool unchanged = &frame == FShown && destination.x == FShownAt.x && destination.y == FShownAt.y;
-    if (hidden || unchanged) {
-        FForm->SetBounds(destination.x, destination.y, frame.width, frame.height);
+    if (HiddenForGood() || unchanged) {
+        MoveNow(destination.x, destination.y, frame.width, frame.height);
         return;
     }
 
     POINT source{0, 0};
     SIZE size{frame.width, frame.height};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, FAlpha, AC_SRC_ALPHA};
+    ++g_presentations;
     if (!UpdateLayeredWindow(handle, nullptr, &destination, &size, frame.dc, &source, 0, &blend, ULW_ALPHA)) {
         FForm->SetBounds(destination.x, destination.y, frame.width, frame.height);
         ReportPresentationFailure("No!!!!!");

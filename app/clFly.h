@@ -35,9 +35,15 @@ public:
 
     // How many creature objects exist (the soak tests compare it before and after).
     static long LiveCount();
+    // Ticks run and pictures handed to the window system since the start, all creatures.
+    static long long Ticks();
+    static long long Presentations();
 
 private:
     void WindowGone();
+    // Hidden by a double-click: nothing shows it again, so nothing needs to reach it.
+    bool HiddenForGood() const;
+    void MoveNow(int left, int top, int width, int height);
     void ReportPresentationFailure(const std::string& text);
     void ShowFrameLiterally();
     void ShowFrameCached();

@@ -28,7 +28,7 @@ constexpr UINT kTrayIconId = 1;
 // Answers how many objects of each kind the program holds (wParam picks the kind), for
 // the soak tests; it reads nothing from its sender and changes nothing.
 constexpr UINT kCountsMessage = WM_APP + 0x60;
-enum CountKind { kComponents, kCreatures, kGdiObjects, kPreparedFrames, kTimers };
+enum CountKind { kComponents, kCreatures, kGdiObjects, kPreparedFrames, kTimers, kTicks, kPresentations };
 
 LRESULT Count(WPARAM kind) {
     switch (kind) {
@@ -37,6 +37,9 @@ LRESULT Count(WPARAM kind) {
     case kGdiObjects: return forms::HeldGdiObjects();
     case kPreparedFrames: return static_cast<LRESULT>(PreparedFrameCount());
     case kTimers: return static_cast<LRESULT>(Application->TimerCount());
+    // These two wrap round after 2^31 on a 32-bit build; the tests read differences.
+    case kTicks: return static_cast<LRESULT>(TFlyForm::Ticks());
+    case kPresentations: return static_cast<LRESULT>(TFlyForm::Presentations());
     default: return -1;
     }
 }

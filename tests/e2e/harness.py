@@ -29,6 +29,7 @@ PROFILES = {
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 
 TRAY_CALLBACK = 1025
+COUNTS_MESSAGE = 0x8000 + 0x60  # WM_APP + 0x60: the program's own object counts
 WM_KEYDOWN = 0x100
 WM_RBUTTONUP = 0x205
 VK_DOWN, VK_RETURN = 0x28, 0x0D
@@ -47,12 +48,28 @@ def wine_env():
     return env
 
 
+_sessions = set()
+
+
 def start_wineserver():
-    """A persistent server started with no pipe of ours: a server that inherited a pipe
-    would keep it open and hang whoever reads it to the end."""
+    """A persistent server and Wine's background processes, started once per prefix and run
+    with no pipe of ours: a process that inherited a pipe would keep it open and hang
+    whoever reads it to the end. (Booting again while programs start slows their tray
+    icon down.)"""
+    prefix = os.environ.get("WINEPREFIX")
+    if prefix in _sessions:
+        return
     for command in (["wineserver", "-p"], ["wineboot"]):
         subprocess.run(command, env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=False)
+    _sessions.add(prefix)
+
+
+def stop_wineserver():
+    """Ends every process of the current prefix and its server."""
+    subprocess.run(["wineserver", "-k"], env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=False)
+    _sessions.discard(os.environ.get("WINEPREFIX"))
 
 
 def wait_for(predicate, timeout=10.0, interval=0.1, what="condition"):
@@ -432,6 +449,14 @@ class WineTestCase(unittest.TestCase):
         self.wait_sprites(self.profile["default_count"] if count is None else count)
         wait_for(lambda: len(self.tray_icons()) == 1, what="the tray icon")
         return program
+
+    COUNT_KINDS = ("components", "creatures", "gdi", "prepared", "timers", "ticks", "presentations")
+
+    def counts(self):
+        """What the program says it holds and has done (its own tally, read by a message)."""
+        control = self.control_window()
+        return {kind: self.probe("send", control["hwnd"], COUNTS_MESSAGE, i, 0)
+                for i, kind in enumerate(self.COUNT_KINDS)}
 
     def close_request(self):
         control = self.control_window()

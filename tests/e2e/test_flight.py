@@ -69,9 +69,10 @@ class ZorvaneFlight(FlightMixin, WineTestCase):
                  what="the double-clicked window to be destroyed")
         remaining = self.sprite_windows()
         self.assertEqual([w["hwnd"] for w in remaining], [second["hwnd"]])
-        before = second["rect"]
-        wait_for(lambda: self.probe("window", second["hwnd"])["rect"] != before, timeout=5,
-                 what="the other butterfly to fly on")
+        # The other one flies on (or rests: either way it ticks).
+        ticks = self.counts()["ticks"]
+        wait_for(lambda: self.counts()["ticks"] > ticks + 20, timeout=10, what="the other butterfly to tick on")
+        self.assertEqual(self.counts()["creatures"], 1, "the removed butterfly's object was not released")
 
 
 class QuellumFlight(FlightMixin, WineTestCase):
@@ -130,9 +131,10 @@ class QuellumFlight(FlightMixin, WineTestCase):
             wait_for(lambda: not self.probe("window", fly["hwnd"])["visible"], timeout=5,
                      what="the double-clicked fly to hide")
             self.assertEqual(self.probe("window", fly["hwnd"])["class"], "TForm", "the window must stay")
-            # Its timer keeps running: the hidden window goes on moving, and stays hidden.
-            wait_for(lambda: self.probe("window", fly["hwnd"])["rect"] != r1, timeout=30,
-                     what="the hidden fly's window to move on")
+            # Its timer keeps running (the program counts the ticks of all its creatures),
+            # and it stays hidden.
+            ticks = self.counts()["ticks"]
+            wait_for(lambda: self.counts()["ticks"] > ticks + 50, timeout=30, what="the hidden fly to tick on")
             self.assertFalse(self.probe("window", fly["hwnd"])["visible"])
             return
         self.fail("the fly never held still long enough to be clicked")

@@ -6,7 +6,8 @@ import subprocess
 import time
 import unittest
 
-from harness import ROOT, WineTestCase, recorded_browser, reg, reg_values, wait_for, wine_env
+from harness import (ROOT, WineTestCase, recorded_browser, reg, reg_values, start_wineserver, stop_wineserver,
+                     wait_for, wine_env)
 
 TRAY_CALLBACK = 1025
 WM_LBUTTONDBLCLK = 515
@@ -314,6 +315,7 @@ class ScaledScreenMixin(SettingsWindowHelpers):
         quiet = dict(env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if not (cls.PREFIX / "system.reg").exists():
             subprocess.run(["wineboot", "-i"], check=True, **quiet)
+        start_wineserver()
         for key in (r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts",
                     r"HKCU\Control Panel\Desktop"):
             reg("add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "120", "/f")
@@ -322,8 +324,7 @@ class ScaledScreenMixin(SettingsWindowHelpers):
     @classmethod
     def tearDownClass(cls):
         super().tearDownClass()
-        subprocess.run(["wineserver", "-k"], env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=False)
+        stop_wineserver()
         if cls.saved_prefix is None:
             os.environ.pop("WINEPREFIX", None)
         else:

@@ -16,8 +16,6 @@ from harness import ADD_FIVE, CLOSE_ALL, EXIT, WineTestCase, reg_set_dword, reg_
 START = int(os.environ.get("SOAK_START", 20))
 CYCLES = int(os.environ.get("SOAK_CYCLES", 3))
 FLY_SECONDS = float(os.environ.get("SOAK_FLY_SECONDS", 1))
-COUNTS_MESSAGE = 0x8000 + 0x60
-KINDS = ("components", "creatures", "gdi", "prepared", "timers")
 FRAME_BYTES = {"Zorvane": 140 * 140 * 4, "Quellum": 60 * 60 * 4}
 # Memory the process may gain over the whole soak beyond the frames it prepared on the way
 # (allocator slack); a leak of one creature a cycle would pass it within a few cycles.
@@ -26,9 +24,9 @@ MEMORY_SLACK_KIB = 3 * 1024
 
 class SoakMixin:
     def figures(self, program):
-        control = self.control_window()
-        f = {kind: self.probe("send", control["hwnd"], COUNTS_MESSAGE, i, 0) for i, kind in enumerate(KINDS)}
-        f["windows"] = int(self.probe("count", control["pid"]))
+        f = self.counts()
+        del f["ticks"], f["presentations"]
+        f["windows"] = int(self.probe("count", self.control_window()["pid"]))
         f["rss_kib"] = program.rss_kib()
         return f
 

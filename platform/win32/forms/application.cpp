@@ -29,10 +29,12 @@ TApplication::TApplication(HINSTANCE instance) : TComponent(nullptr), instance_(
     handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, kAppClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                               nullptr, instance_, nullptr);
     SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    timers_ = std::make_unique<TimerQueue>(handle_);
 }
 
 TApplication::~TApplication() {
     DestroyComponents();
+    timers_.reset();
     if (handle_) DestroyWindow(handle_);
     if (Application == this) Application = nullptr;
 }
@@ -65,7 +67,7 @@ int TApplication::Run() {
 
 void TApplication::ProcessMessages() {
     // When the timers' work takes longer than their interval, a timer is due again before
-    // the queue ever runs dry: each timer ticks at most once here, so the call returns.
+    // the queue ever runs dry: the second round of timers ends the call.
     std::vector<UINT_PTR> ticked;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -109,17 +111,6 @@ void TApplication::HandleException(const std::exception& e) {
     openErrorBoxes_.erase(std::find(openErrorBoxes_.begin(), openErrorBoxes_.end(), text));
 }
 
-UINT_PTR TApplication::RegisterTimer(TTimer* timer) {
-    UINT_PTR id = nextTimerId_++;
-    timers_[id] = timer;
-    return id;
-}
-
-void TApplication::UnregisterTimer(UINT_PTR id) {
-    KillTimer(handle_, id);
-    timers_.erase(id);
-}
-
 LRESULT CALLBACK TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* app = reinterpret_cast<TApplication*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!app) return DefWindowProcW(hwnd, msg, wp, lp);
@@ -127,9 +118,8 @@ LRESULT CALLBACK TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
 }
 
 LRESULT TApplication::AppMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_TIMER) {
-        auto it = timers_.find(wp);
-        if (it != timers_.end()) it->second->Fire();
+    if (msg == WM_TIMER && wp == TimerQueue::kWindowTimerId) {
+        timers_->Fire();
         return 0;
     }
     return DefWindowProcW(handle_, msg, wp, lp);

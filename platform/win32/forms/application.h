@@ -3,15 +3,16 @@
 
 #include <exception>
 #include <string>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "forms/component.h"
+#include "forms/timer.h"
 
 namespace forms {
 
 class TForm;
-class TTimer;
+class TimerQueue;
 
 // The application object: owns every form, runs the message loop, shows the error box
 // for an error that escapes a handler, and ends the process.
@@ -46,10 +47,9 @@ public:
     // The message loop's error box for an error that escaped a handler.
     void HandleException(const std::exception& e);
 
-    // Timers live on the application's window.
-    UINT_PTR RegisterTimer(TTimer* timer);
-    void UnregisterTimer(UINT_PTR id);
-    size_t TimerCount() const { return timers_.size(); }
+    // Every timer rides on the application's window.
+    TimerQueue& Timers() { return *timers_; }
+    size_t TimerCount() const { return timers_->Count(); }
 
     // Every window procedure of the layer runs through this, so no C++ exception ever
     // unwinds through the window system's frames.
@@ -76,8 +76,7 @@ private:
     bool showMainForm_ = true;
     bool terminated_ = false;
     int exitCode_ = 0;
-    UINT_PTR nextTimerId_ = 1;
-    std::unordered_map<UINT_PTR, TTimer*> timers_;
+    std::unique_ptr<TimerQueue> timers_;
     std::vector<std::string> openErrorBoxes_;
 };
 
