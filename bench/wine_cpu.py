@@ -17,7 +17,8 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
-from harness import BUILD, PROFILES, Probe, reg_set_dword, start_wineserver, wait_for, wine_env  # noqa: E402
+from harness import (BUILD, COUNTS_MESSAGE, PROFILES, Probe, reg_set_dword, start_wineserver,  # noqa: E402
+                     wait_for, wine_env)
 
 
 def cpu_seconds(pid):
@@ -33,14 +34,36 @@ def private_kib(pid):
     return total
 
 
-def measure(pid, seconds):
-    """CPU seconds per wall second and the peak private memory over the window."""
+def xvfb_pid():
+    display = os.environ.get("DISPLAY", ":0")
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                cmd = (entry / "cmdline").read_bytes().split(b"\0")
+            except OSError:
+                continue
+            if cmd and cmd[0].endswith(b"Xvfb") and display.encode() in cmd:
+                return int(entry.name)
+    return None
+
+
+PRESENTATIONS = 6  # kind of the programs' count query
+
+
+def measure(probe, pid, counter_window, seconds):
+    """CPU seconds per wall second of the process and of the X server, pictures handed
+    over per second, and the peak private memory over the window."""
+    xvfb = xvfb_pid()
+    ask = lambda: probe("send", counter_window, COUNTS_MESSAGE, PRESENTATIONS, 0)
     peak = private_kib(pid)
-    c0, t0 = cpu_seconds(pid), time.monotonic()
+    c0, x0, p0, t0 = cpu_seconds(pid), cpu_seconds(xvfb) if xvfb else 0.0, ask(), time.monotonic()
     while time.monotonic() - t0 < seconds:
         time.sleep(1)
         peak = max(peak, private_kib(pid))
-    return (cpu_seconds(pid) - c0) / (time.monotonic() - t0), peak
+    wall = time.monotonic() - t0
+    shown = (ask() - p0) % 2**32  # the count wraps round on a 32-bit build
+    x1 = cpu_seconds(xvfb) if xvfb else 0.0
+    return {"cpu": (cpu_seconds(pid) - c0) / wall, "x": (x1 - x0) / wall, "fps": shown / wall, "peak": peak}
 
 
 def sprites(probe, pid_filter=None):
@@ -61,7 +84,8 @@ def run_program(probe, name, exe, count, seconds, hide=False):
                 probe("post", w["hwnd"], 0x0203, 0, (30 << 16) | 30)
             wait_for(lambda: not sprites(probe), timeout=30, what="every fly to hide")
         time.sleep(3)
-        return measure(proc.pid, seconds)  # wine runs the exe in the process it started as
+        # Wine runs the exe in the process it was started as.
+        return measure(probe, proc.pid, probe("find", "TfrmMain")["hwnd"], seconds)
     finally:
         control = probe("find", "TfrmMain")
         if control:
@@ -77,13 +101,20 @@ def run_floor(probe, count, seconds):
     proc = subprocess.Popen(["wine", str(BUILD / "WineFloor.exe"), str(count)], env=wine_env(),
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        wait_for(lambda: len([w for w in probe("windows") if w["class"] == "FloorSprite"]) >= count, timeout=60,
+        wait_for(lambda: len([w for w in probe("windows") if w["class"] == "FloorSprite" and w["visible"]]) >= count,
+                 timeout=60,
                  what="the floor's windows")
         time.sleep(3)
-        return measure(proc.pid, seconds)
+        return measure(probe, proc.pid, probe("find", "FloorSprite", "floor", "counter")["hwnd"], seconds)
     finally:
         proc.kill()
         proc.wait()
+
+
+def line(name, count, build, r):
+    per = f"{r['cpu'] / r['fps'] * 1e6:7.0f} us" if r["fps"] else "      -   "
+    return (f"{name:8} {count:3} {build:8} cpu {r['cpu']:6.3f} s/s  X server {r['x']:6.3f} s/s  "
+            f"{r['fps']:7.0f} pictures/s  cpu per picture {per}  peak private {r['peak'] / 1024:6.1f} MiB")
 
 
 def main():
@@ -97,41 +128,42 @@ def main():
 
     start_wineserver()
     probe = Probe()
-    rows = []
+    got = {}
     try:
         for name, counts in (("Zorvane", butterflies), ("Quellum", flies)):
             for count in counts:
                 for build, exe in (("cached", f"{name}.exe"), ("literal", f"{name}Literal.exe")):
-                    cpu, mem = run_program(probe, name, exe, count, seconds)
-                    rows.append((name, count, build, cpu, mem))
-                    print(f"{name:8} {count:3} {build:8} cpu {cpu:6.3f} s/s  peak private {mem / 1024:7.1f} MiB",
-                          flush=True)
+                    got[name, count, build] = run_program(probe, name, exe, count, seconds)
+                    print(line(name, count, build, got[name, count, build]), flush=True)
         for count in butterflies:
-            cpu, mem = run_floor(probe, count, seconds)
-            rows.append(("Floor", count, "floor", cpu, mem))
-            print(f"{'Floor':8} {count:3} {'floor':8} cpu {cpu:6.3f} s/s  peak private {mem / 1024:7.1f} MiB", flush=True)
+            got["Floor", count, "floor"] = run_floor(probe, count, seconds)
+            print(line("Floor", count, "floor", got["Floor", count, "floor"]), flush=True)
         hidden = flies[-1]
-        cpu, mem = run_program(probe, "Quellum", "Quellum.exe", hidden, seconds, hide=True)
-        rows.append(("Quellum", hidden, "hidden", cpu, mem))
-        print(f"{'Quellum':8} {hidden:3} {'hidden':8} cpu {cpu:6.3f} s/s  peak private {mem / 1024:7.1f} MiB", flush=True)
+        got["Quellum", hidden, "hidden"] = run_program(probe, "Quellum", "Quellum.exe", hidden, seconds, hide=True)
+        print(line("Quellum", hidden, "hidden", got["Quellum", hidden, "hidden"]), flush=True)
     finally:
         probe.close()
 
-    get = {(n, c, b): (cpu, mem) for n, c, b, cpu, mem in rows}
-    print("\nRatios (same session):")
+    def per_picture(r):
+        return r["cpu"] / r["fps"] if r["fps"] else float("nan")
+
+    print("\nRatios (same session; per picture = CPU seconds per picture handed to the window system):")
     for count in butterflies:
-        cached, literal, floor = get[("Zorvane", count, "cached")], get[("Zorvane", count, "literal")], get[("Floor", count, "floor")]
-        print(f"  {count:3} butterflies: literal/cached CPU {literal[0] / cached[0]:5.2f}   cached/floor CPU {cached[0] / floor[0]:5.2f}")
+        c, l, f = got["Zorvane", count, "cached"], got["Zorvane", count, "literal"], got["Floor", count, "floor"]
+        print(f"  {count:3} butterflies: literal/cached CPU {l['cpu'] / c['cpu']:5.2f}, per picture "
+              f"{per_picture(l) / per_picture(c):5.2f};  cached/floor CPU {c['cpu'] / f['cpu']:5.2f}, per picture "
+              f"{per_picture(c) / per_picture(f):5.2f}")
     for count in flies:
-        cached, literal = get[("Quellum", count, "cached")], get[("Quellum", count, "literal")]
-        print(f"  {count:3} flies:       literal/cached CPU {literal[0] / cached[0]:5.2f}")
-    visible, hidden_cost = get[("Quellum", hidden, "cached")], get[("Quellum", hidden, "hidden")]
-    print(f"  hidden fly / visible fly CPU: {hidden_cost[0] / visible[0]:.3f} ({hidden} flies each)")
+        c, l = got["Quellum", count, "cached"], got["Quellum", count, "literal"]
+        print(f"  {count:3} flies:       literal/cached CPU {l['cpu'] / c['cpu']:5.2f}, per picture "
+              f"{per_picture(l) / per_picture(c):5.2f}")
+    v, h = got["Quellum", hidden, "cached"], got["Quellum", hidden, "hidden"]
+    print(f"  hidden fly / visible fly CPU: {h['cpu'] / v['cpu']:.3f} ({hidden} flies each)")
     first, last = butterflies[0], butterflies[-1]
     for build in ("cached", "literal"):
-        a, b = get[("Zorvane", first, build)][1], get[("Zorvane", last, build)][1]
+        a, b = got["Zorvane", first, build]["peak"], got["Zorvane", last, build]["peak"]
         print(f"  private memory per butterfly beyond the first ({build}): {(b - a) / (last - first):.0f} KiB"
-              f" (limit 2 x 140 x 140 x 4 = {2 * 140 * 140 * 4 // 1024} KiB)")
+              f" (limit 2 x 140 x 140 x 4 B = {2 * 140 * 140 * 4 // 1024} KiB)")
 
 
 if __name__ == "__main__":

@@ -30,7 +30,7 @@ ensure_prefix() {
 # A persistent server and Wine's own background processes, started with none of the
 # caller's pipes: anything that inherited a pipe would keep it open after the test ends.
 start_wine_session() {
-    wineserver -p </dev/null >/dev/null 2>&1
+    wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
     wineboot </dev/null >/dev/null 2>&1
 }
 

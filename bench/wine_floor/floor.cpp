@@ -18,6 +18,7 @@ struct Sprite {
 };
 
 std::vector<Sprite> g_sprites;
+long long g_presentations = 0;
 std::vector<const PreparedFrame*> g_frames;
 
 LRESULT CALLBACK SpriteProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -35,7 +36,11 @@ LRESULT CALLBACK SpriteProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SIZE size{f.width, f.height};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         UpdateLayeredWindow(h, nullptr, &at, &size, f.dc, &source, 0, &blend, ULW_ALPHA);
+        ++g_presentations;
         return 0;
+    }
+    if (msg == WM_APP + 0x60) {  // the same count query as the programs': presentations
+        return wp == 6 ? static_cast<LRESULT>(g_presentations) : -1;
     }
     if (msg == WM_CLOSE) {
         PostQuitMessage(0);
@@ -59,6 +64,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     wc.hInstance = instance;
     wc.lpszClassName = L"FloorSprite";
     RegisterClassExW(&wc);
+    // Answers the benchmark's count query, like the programs' control window.
+    CreateWindowExW(0, L"FloorSprite", L"floor counter", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     g_sprites.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         Sprite& s = g_sprites[static_cast<size_t>(i)];
