@@ -12,6 +12,7 @@
 
 #include "art_test_support.h"
 #include "base/profile.h"
+#include "libpng_reference.h"
 
 namespace {
 
@@ -113,6 +114,21 @@ TEST_P(FrameSetTest, EveryFrameLeavesAClearMarginAtItsEdges) {
                     ASSERT_EQ(img.rgba[(y * img.width + x) * 4 + 3], 0) << name << " at " << x << "," << y;
                 }
             }
+    }
+}
+
+// Our writer and our decoder could share a mistake that cancels out; a second decoder
+// must see the same pixels.
+TEST_P(FrameSetTest, LibpngDecodesEveryFrameToTheSamePixels) {
+    const FrameSet& set = GetParam();
+    for (const std::string& name : core::frameNames(set.profile())) {
+        const std::vector<std::uint8_t> bytes = readBytes(generatedArt() / set.dir / "frames" / (name + ".png"));
+        const ReferenceImage ref = decodeWithLibpng(bytes.data(), bytes.size());
+        ASSERT_EQ(ref.error, "") << name;
+        const core::PngImage ours = core::decodePng(bytes.data(), bytes.size());
+        ASSERT_EQ(ours.width, ref.width) << name;
+        ASSERT_EQ(ours.height, ref.height) << name;
+        ASSERT_TRUE(ours.rgba == ref.rgba) << name;
     }
 }
 
