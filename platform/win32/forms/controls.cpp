@@ -415,46 +415,18 @@ LRESULT TSpinEdit::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     return TControl::WndProc(msg, wp, lp);
 }
 
-// ---- picture
+// ---- painted controls
 
-TImage::TImage(TComponent* owner, HWND parent, const TBounds& bounds) : TControl(owner, parent, bounds) {
-    RegisterPaintedClass(kImageClass);
-    CreateHandle(kImageClass, "", 0, 0);
+namespace {
+void ReleaseBitmap(HBITMAP& bitmap) {
+    if (!bitmap) return;
+    DeleteObject(bitmap);
+    HoldGdi(-1);
+    bitmap = nullptr;
 }
+}  // namespace
 
-TImage::~TImage() {
-    DestroyHandle();
-    if (picture_) {
-        DeleteObject(picture_);
-        HoldGdi(-1);
-    }
-}
-
-void TImage::SetPicture(const core::Frame& picture) {
-    HBITMAP bitmap = CreateFrameBitmap(picture);
-    if (picture_)
-        DeleteObject(picture_);
-    else
-        HoldGdi(1);
-    picture_ = bitmap;
-    pictureWidth_ = picture.width;
-    pictureHeight_ = picture.height;
-    InvalidateRect(Handle(), nullptr, FALSE);
-}
-
-void TImage::Draw(HDC dc) {
-    if (!picture_) return;
-    RECT r;
-    GetClientRect(Handle(), &r);
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, picture_);
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, 0, 0, r.right, r.bottom, mem, 0, 0, pictureWidth_, pictureHeight_, blend);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-}
-
-LRESULT TImage::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TPaintedControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_ERASEBKGND:
         return 1;
@@ -472,26 +444,54 @@ LRESULT TImage::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     return TControl::WndProc(msg, wp, lp);
 }
 
+// ---- picture
+
+TImage::TImage(TComponent* owner, HWND parent, const TBounds& bounds) : TPaintedControl(owner, parent, bounds) {
+    RegisterPaintedClass(kImageClass);
+    CreateHandle(kImageClass, "", 0, 0);
+}
+
+TImage::~TImage() {
+    DestroyHandle();
+    ReleaseBitmap(picture_);
+}
+
+void TImage::SetPicture(const core::Frame& picture) {
+    HBITMAP bitmap = CreateFrameBitmap(picture);
+    ReleaseBitmap(picture_);
+    picture_ = bitmap;
+    HoldGdi(1);
+    pictureWidth_ = picture.width;
+    pictureHeight_ = picture.height;
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void TImage::Draw(HDC dc) {
+    if (!picture_) return;
+    RECT r;
+    GetClientRect(Handle(), &r);
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, picture_);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    GdiAlphaBlend(dc, 0, 0, r.right, r.bottom, mem, 0, 0, pictureWidth_, pictureHeight_, blend);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
 // ---- speed button
 
-TSpeedButton::TSpeedButton(TComponent* owner, HWND parent, const TBounds& bounds) : TControl(owner, parent, bounds) {
+TSpeedButton::TSpeedButton(TComponent* owner, HWND parent, const TBounds& bounds) : TPaintedControl(owner, parent, bounds) {
     RegisterPaintedClass(kSpeedButtonClass);
     CreateHandle(kSpeedButtonClass, "", 0, 0);
 }
 
 TSpeedButton::~TSpeedButton() {
     DestroyHandle();
-    if (glyph_) {
-        DeleteObject(glyph_);
-        HoldGdi(-1);
-    }
+    ReleaseBitmap(glyph_);
 }
 
 void TSpeedButton::SetGlyph(HBITMAP glyph) {
-    if (glyph_) {
-        DeleteObject(glyph_);
-        HoldGdi(-1);
-    }
+    ReleaseBitmap(glyph_);
     glyph_ = glyph;
     if (glyph_) HoldGdi(1);
     if (glyph_) {
@@ -536,18 +536,6 @@ void TSpeedButton::SetState(bool hot, bool down) {
 LRESULT TSpeedButton::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     const bool held = GetCapture() == Handle();
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        PaintBuffered(Handle(), [this](HDC dc) {
-            PaintBehind(Handle(), dc);
-            Draw(dc);
-        });
-        return 0;
-    case WM_PRINTCLIENT:
-        if (lp & PRF_ERASEBKGND) PaintBehind(Handle(), reinterpret_cast<HDC>(wp));
-        Draw(reinterpret_cast<HDC>(wp));
-        return 0;
     case WM_MOUSEMOVE:
         if (!tracking_) {
             TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Handle(), 0};
@@ -574,13 +562,13 @@ LRESULT TSpeedButton::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         SetState(hot_, false);
         return 0;
     }
-    return TControl::WndProc(msg, wp, lp);
+    return TPaintedControl::WndProc(msg, wp, lp);
 }
 
 // ---- link label
 
 TLinkLabel::TLinkLabel(TComponent* owner, HWND parent, const TBounds& bounds, const std::string& caption)
-    : TControl(owner, parent, bounds) {
+    : TPaintedControl(owner, parent, bounds) {
     RegisterPaintedClass(kLinkLabelClass);
     CreateHandle(kLinkLabelClass, caption, 0, 0);
     AdjustSize();
@@ -601,18 +589,6 @@ void TLinkLabel::Draw(HDC dc) {
 
 LRESULT TLinkLabel::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        PaintBuffered(Handle(), [this](HDC dc) {
-            PaintBehind(Handle(), dc);
-            Draw(dc);
-        });
-        return 0;
-    case WM_PRINTCLIENT:
-        if (lp & PRF_ERASEBKGND) PaintBehind(Handle(), reinterpret_cast<HDC>(wp));
-        Draw(reinterpret_cast<HDC>(wp));
-        return 0;
     case WM_SETFONT:
         font_ = reinterpret_cast<HFONT>(wp);
         if (LOWORD(lp)) InvalidateRect(Handle(), nullptr, FALSE);
@@ -635,7 +611,7 @@ LRESULT TLinkLabel::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         down_ = false;
         return 0;
     }
-    return TControl::WndProc(msg, wp, lp);
+    return TPaintedControl::WndProc(msg, wp, lp);
 }
 
 }  // namespace forms

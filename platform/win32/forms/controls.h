@@ -110,6 +110,15 @@ private:
 // (through WM_PRINTCLIENT). dc is in the control's client coordinates.
 void PaintBehind(HWND control, HDC dc);
 
+// A control with no background of its own: it paints what lies beneath (PaintBehind), then
+// Draw, through a memory bitmap, for WM_PAINT and WM_PRINTCLIENT alike.
+class TPaintedControl : public TControl {
+protected:
+    using TControl::TControl;
+    virtual void Draw(HDC dc) = 0;
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+};
+
 class TButton : public TControl {
 public:
     // The default button draws as such; the form answers DM_GETDEFID with its id.
@@ -179,7 +188,7 @@ private:
 
 // Shows a premultiplied 32-bit picture with its transparency over what lies beneath,
 // scaled to the control's size.
-class TImage : public TControl {
+class TImage : public TPaintedControl {
 public:
     TImage(TComponent* owner, HWND parent, const TBounds& bounds);
     ~TImage() override;
@@ -188,11 +197,9 @@ public:
     int PictureHeight() const { return pictureHeight_; }
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void Draw(HDC dc) override;
 
 private:
-    void Draw(HDC dc);
-
     HBITMAP picture_ = nullptr;
     int pictureWidth_ = 0, pictureHeight_ = 0;
 };
@@ -200,7 +207,7 @@ private:
 // A flat button that shows only its glyph over what lies beneath; the glyph's bottom-left
 // pixel gives its transparent colour. A thin frame shows while the mouse is over it and
 // while it is held down. It never takes the focus.
-class TSpeedButton : public TControl {
+class TSpeedButton : public TPaintedControl {
 public:
     TSpeedButton(TComponent* owner, HWND parent, const TBounds& bounds);
     ~TSpeedButton() override;
@@ -209,9 +216,9 @@ public:
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void Draw(HDC dc) override;
 
 private:
-    void Draw(HDC dc);
     void SetState(bool hot, bool down);
 
     HBITMAP glyph_ = nullptr;
@@ -221,17 +228,16 @@ private:
 
 // Text in the system's hot-tracking colour over what lies beneath; a click runs OnClick.
 // Sized to its text like TLabel.
-class TLinkLabel : public TControl {
+class TLinkLabel : public TPaintedControl {
 public:
     TLinkLabel(TComponent* owner, HWND parent, const TBounds& bounds, const std::string& caption);
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
     void AdjustSize() override;
+    void Draw(HDC dc) override;
 
 private:
-    void Draw(HDC dc);
-
     HFONT font_ = nullptr;
     bool down_ = false;
 };
