@@ -443,6 +443,15 @@ class WineTestCase(unittest.TestCase):
         wait_for(lambda: not (self.probe("find", "#32768") or {}).get("visible"),
                  what="the menu to close")
 
+    def wait_box(self, message):
+        """The message box that shows this text. A box is found before its text is, so wait
+        for the text: the box's children are created after the box itself."""
+        def showing():
+            box = self.probe("find", "#32770")
+            texts = [w["text"] for w in self.probe("children", box["hwnd"])] if box else []
+            return box if message in texts else None
+        return wait_for(showing, what=f"a box saying {message!r}")
+
     def started(self, count=None):
         """Starts the program and waits for its creatures and its tray icon."""
         program = self.start()

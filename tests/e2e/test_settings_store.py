@@ -58,8 +58,7 @@ class SettingsStoreMixin:
                 reg("add", key, "/v", name, "/t", kind, "/d", data, "/f")
                 reg_set_dword(key, "Flies", 3)
                 program = self.start()
-                box = wait_for(lambda: self.probe("find", "#32770"), what="the error box")
-                self.assertIn(message, [w["text"] for w in self.probe("children", box["hwnd"])])
+                box = self.wait_box(message)
                 self.probe("post", box["hwnd"], 0x111, 1, 0)  # OK
                 self.wait_sprites(3)
                 time.sleep(1)

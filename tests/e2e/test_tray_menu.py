@@ -111,9 +111,7 @@ class TrayMenuMixin:
         try:
             program = self.started()
             self.choose(EXIT)
-            box = wait_for(lambda: self.probe("find", "#32770"), what="the error box")
-            texts = [w["text"] for w in self.probe("children", box["hwnd"])]
-            self.assertIn("Failed to set data for 'OnTop'", texts)
+            box = self.wait_box("Failed to set data for 'OnTop'")
             self.probe("post", box["hwnd"], 0x111, 1, 0)  # WM_COMMAND IDOK
             wait_for(lambda: len(self.tray_icons()) == 1, what="the tray icon to come back")
             self.assertTrue(program.running())
