@@ -21,7 +21,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 build="$root/build/fuzz"
 targets=(png_decoder frame_convert)
-pngsuite="${PNGSUITE_DIR:-$root/../shared/pngsuite}/png"
+pngsuite="${PNGSUITE_DIR:-$root/tests/data/pngsuite}/png"
 art="$root/build/native/art"
 
 echo "== Building the fuzz targets (clang, libFuzzer, ASan, UBSan) in $build"
