@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, as root. Does nothing when
-# everything is already there.
+# everything is already there (then it needs no root either).
 set -euo pipefail
 
 packages=(
@@ -9,8 +9,10 @@ packages=(
     libbenchmark-dev libpng-dev libspng-dev clang libclang-rt-14-dev
     # cross build for 32-bit Windows
     g++-mingw-w64-i686 mingw-w64-tools libz-mingw-w64-dev
-    # running and testing under Wine on a virtual display
-    wine wine32:i386 xvfb x11-utils xdotool imagemagick fonts-wqy-microhei python3 procps
+    # running and testing under Wine on a virtual display; the fonts are ones Wine only
+    # recommends: without them its stand-in for "MS Sans Serif" is a wider face
+    wine wine32:i386 fonts-liberation fonts-wine fonts-wqy-microhei
+    xvfb x11-utils xdotool imagemagick python3 procps
 )
 
 missing=()
@@ -19,10 +21,21 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+if [ "$(id -u)" -ne 0 ]; then
+    echo "deps.sh: these packages are missing and installing them needs root: ${missing[*]}" >&2
+    exit 1
+fi
+
 echo "Installing: ${missing[*]}"
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
 fi
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if ! apt-get update -qq --error-on=any; then
+    echo "deps.sh: the package index could not be read (apt-get update failed; its errors are above)" >&2
+    exit 1
+fi
+if ! apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+    echo "deps.sh: apt-get install failed (its errors are above)" >&2
+    exit 1
+fi
