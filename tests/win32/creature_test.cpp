@@ -2,9 +2,9 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
 
 #include "base/random.h"
+#include "box_watcher.h"
 #include "clFly.h"
 #include "forms/application.h"
 #include "forms/component.h"
@@ -19,22 +19,6 @@ int SpriteWindows() {
     int n = 0;
     for (int i = 0; i < Application->ComponentCount(); ++i)
         if (IsSpriteWindow(Application->Components(i))) ++n;
-    return n;
-}
-
-BOOL CALLBACK CountBox(HWND h, LPARAM lp) {
-    wchar_t cls[32] = {};
-    GetClassNameW(h, cls, 32);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid == GetCurrentProcessId() && std::wstring(cls) == L"#32770" && IsWindowVisible(h))
-        ++*reinterpret_cast<int*>(lp);
-    return TRUE;
-}
-
-int VisibleBoxes() {
-    int n = 0;
-    EnumWindows(CountBox, reinterpret_cast<LPARAM>(&n));
     return n;
 }
 
@@ -80,17 +64,7 @@ TEST(Creature, AFailingPresentationShowsOneBoxAtATimeAndRecovers) {
     EXPECT_THROW(fly->ShowFrame(), forms::EPNGError);
 
     // A timer presents again and again while the box of the first failure is open.
-    int boxesAtOnce = 0;
-    std::thread watcher([&] {
-        HWND box = nullptr;
-        for (int i = 0; i < 200 && !box; ++i) {
-            Sleep(20);
-            box = FindWindowW(L"#32770", nullptr);
-        }
-        Sleep(600);
-        boxesAtOnce = VisibleBoxes();
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-    });
+    BoxWatcher watcher(600);
     forms::TTimer ticker(Application);
     ticker.SetInterval(10);
     int presentations = 0;
@@ -103,10 +77,11 @@ TEST(Creature, AFailingPresentationShowsOneBoxAtATimeAndRecovers) {
         fly->ShowFrame();
         return 0;
     });
-    watcher.join();
     ticker.SetEnabled(false);
+    const BoxWatcher::Seen& seen = watcher.Finish();
+    ASSERT_TRUE(seen.found) << "no box of ours came";
     EXPECT_GT(presentations, 5) << "the timer did not run inside the box";
-    EXPECT_EQ(boxesAtOnce, 1);
+    EXPECT_EQ(seen.boxesAtOnce, 1);
 
     // The failure stops: the next presentation works.
     fly->Flight().FFrameName = "3_4";

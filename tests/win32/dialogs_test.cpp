@@ -1,57 +1,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
+#include "box_watcher.h"
 #include "forms/application.h"
 #include "forms/dialogs.h"
 #include "forms/text.h"
 
 namespace {
-
-struct SeenBox {
-    std::wstring caption;
-    std::wstring button;
-    int boxesAtOnce = 0;
-};
-
-BOOL CALLBACK CountBox(HWND h, LPARAM lp) {
-    wchar_t cls[32] = {};
-    GetClassNameW(h, cls, 32);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid == GetCurrentProcessId() && std::wstring(cls) == L"#32770" && IsWindowVisible(h)) ++*reinterpret_cast<int*>(lp);
-    return TRUE;
-}
-
-int VisibleBoxes() {
-    int n = 0;
-    EnumWindows(CountBox, reinterpret_cast<LPARAM>(&n));
-    return n;
-}
-
-// Waits on another thread for our message box, notes what it shows, then presses OK.
-std::thread Dismisser(SeenBox& seen, int settleMs = 300) {
-    return std::thread([&seen, settleMs] {
-        HWND box = nullptr;
-        for (int i = 0; i < 200 && !box; ++i) {
-            Sleep(25);
-            box = FindWindowW(L"#32770", nullptr);
-        }
-        if (!box) return;
-        Sleep(settleMs);
-        wchar_t text[64] = {};
-        GetWindowTextW(box, text, 64);
-        seen.caption = text;
-        GetDlgItemTextW(box, IDOK, text, 64);
-        seen.button = text;
-        seen.boxesAtOnce = VisibleBoxes();
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-    });
-}
 
 int g_raised = 0;
 
@@ -66,10 +24,10 @@ TEST(Dialogs, MessageBoxButtonCarriesTheProgramsCaption) {
     struct Case { const char* ok; const wchar_t* expected; };
     for (const Case& c : {Case{"OK", L"OK"}, Case{"\xE7\xA1\xAE\xE5\xAE\x9A", L"\x786E\x5B9A"}}) {
         forms::SetOkCaption(c.ok);
-        SeenBox seen;
-        std::thread t = Dismisser(seen);
+        BoxWatcher watcher;
         forms::ShowMessage("No!!!!!");
-        t.join();
+        const BoxWatcher::Seen& seen = watcher.Finish();
+        ASSERT_TRUE(seen.found) << "no box of ours came";
         EXPECT_EQ(seen.button, c.expected);
         EXPECT_EQ(seen.caption, L"FormsTests");
     }
@@ -80,11 +38,11 @@ TEST(Dialogs, SameErrorRaisedInsideItsOwnBoxOpensNoSecondBox) {
     // While the box is open, a timer raises the same error again on every tick.
     g_raised = 0;
     UINT_PTR timer = SetTimer(nullptr, 0, 20, RaiseAgain);
-    SeenBox seen;
-    std::thread t = Dismisser(seen, 500);
+    BoxWatcher watcher(500);
     forms::Application->HandleException(std::runtime_error("The png image could not be loaded from the resource ID."));
-    t.join();
     KillTimer(nullptr, timer);
+    const BoxWatcher::Seen& seen = watcher.Finish();
+    ASSERT_TRUE(seen.found) << "no box of ours came";
     EXPECT_GT(g_raised, 3) << "the timer did not tick inside the box";
     EXPECT_EQ(seen.boxesAtOnce, 1);
 }

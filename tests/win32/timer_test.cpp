@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <thread>
 
+#include "box_watcher.h"
 #include "forms/application.h"
 #include "forms/dialogs.h"
 #include "forms/timer.h"
@@ -73,17 +73,9 @@ TEST(Timer, TicksGoOnInsideAModalBox) {
     auto* t = new TTimer(&owner);
     t->SetInterval(10);
     t->OnTimer = [&] { ++ticks; };
-    std::thread dismiss([] {
-        HWND box = nullptr;
-        for (int i = 0; i < 200 && !box; ++i) {
-            Sleep(20);
-            box = FindWindowW(L"#32770", nullptr);
-        }
-        Sleep(400);
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-    });
+    BoxWatcher watcher(400);
     forms::ShowMessage("ticking");
-    dismiss.join();
+    EXPECT_TRUE(watcher.Finish().found);
     EXPECT_GT(ticks, 5);
 }
 
