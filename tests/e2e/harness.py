@@ -5,12 +5,14 @@ the same Wine prefix; screenshots, the mouse and the process table come from Lin
 """
 import json
 import os
+import queue
 import re
 import signal
 import stat
 import struct
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 import zlib
@@ -46,6 +48,12 @@ def wine_env():
     env.setdefault("WINEDEBUG", "-all")
     env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
     return env
+
+
+def ensure_prefix():
+    """Creates the current prefix as the scripts do (with the font links of a real system)."""
+    subprocess.run(["bash", "-c", 'source "$1" && ensure_prefix', "bash", str(ROOT / "scripts" / "wine-env.sh")],
+                   env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True, timeout=120)
 
 
 _sessions = set()
@@ -84,47 +92,62 @@ def wait_for(predicate, timeout=10.0, interval=0.1, what="condition"):
 
 
 class Probe:
-    """One long-running probe process; one JSON answer per command."""
+    """One long-running probe process; one JSON answer per command. An answer that does not
+    come in time fails the test instead of hanging it (the probe's own window calls time
+    out after 5 s)."""
+
+    ANSWER_SECONDS = 15
 
     def __init__(self):
         self.proc = subprocess.Popen(
             ["wine", str(BUILD / "probe.exe")], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL, env=wine_env(), text=True, encoding="utf-8", bufsize=1)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
 
-    def __call__(self, *words):
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.put(line)
+        self.lines.put(None)
+
+    def _answer(self, timeout=None):
+        try:
+            line = self.lines.get(timeout=timeout or self.ANSWER_SECONDS)
+        except queue.Empty:
+            raise AssertionError(f"the probe gave no answer within {timeout or self.ANSWER_SECONDS} s") from None
+        if line is None:
+            raise RuntimeError("probe ended")
+        return json.loads(line)
+
+    def _send(self, words):
         self.proc.stdin.write(" ".join(str(w) for w in words) + "\n")
         self.proc.stdin.flush()
-        line = self.proc.stdout.readline()
-        if not line:
-            raise RuntimeError("probe ended")
-        answer = json.loads(line)
+
+    def __call__(self, *words):
+        self._send(words)
+        answer = self._answer()
         if isinstance(answer, dict) and "error" in answer:
             raise RuntimeError(f"probe: {answer['error']}")
         return answer
 
     def begin(self, *words):
         """Starts a command that answers twice: "ready" at once, the result later (finish)."""
-        self.proc.stdin.write(" ".join(str(w) for w in words) + "\n")
-        self.proc.stdin.flush()
-        ready = json.loads(self.proc.stdout.readline())
+        self._send(words)
+        ready = self._answer()
         if ready != "ready":
             raise RuntimeError(f"probe: {ready}")
 
-    def finish(self):
-        line = self.proc.stdout.readline()
-        if not line:
-            raise RuntimeError("probe ended")
-        return json.loads(line)
+    def finish(self, timeout=None):
+        return self._answer(timeout)
 
     def close(self):
         try:
-            self.proc.stdin.write("quit\n")
-            self.proc.stdin.flush()
+            self._send(["quit"])
             self.proc.wait(timeout=5)
         except Exception:
             self.proc.kill()
+            self.proc.wait(timeout=5)
         self.proc.stdin.close()
-        self.proc.stdout.close()
 
 
 class Program:
@@ -367,10 +390,29 @@ class FrameSet:
         return found
 
 
+class TestTookTooLong(AssertionError):
+    pass
+
+
+def _took_too_long(signum, frame):
+    raise TestTookTooLong("the test ran past its time limit (a wait that never ended)")
+
+
 class WineTestCase(unittest.TestCase):
-    """Each test starts from no program running and no stored settings."""
+    """Each test starts from no program running and no stored settings. A test that runs past
+    its limit fails there, whatever it was waiting for."""
 
     program_name = "Zorvane"
+    time_limit = 180  # seconds; far beyond what a passing test takes
+
+    def run(self, result=None):
+        previous = signal.signal(signal.SIGALRM, _took_too_long)
+        signal.alarm(self.time_limit)
+        try:
+            return super().run(result)
+        finally:
+            signal.alarm(0)
+            signal.signal(signal.SIGALRM, previous)
 
     @classmethod
     def setUpClass(cls):
@@ -411,7 +453,8 @@ class WineTestCase(unittest.TestCase):
         return [w for w in self.probe("windows") if w["class"] == "TForm" and
                 (w["visible"] or not visible_only)]
 
-    def wait_sprites(self, count, visible_only=True, timeout=20):
+    def wait_sprites(self, count, visible_only=True, timeout=None):
+        timeout = timeout or 20 + count // 2  # each creature is made and shown in turn
         return wait_for(lambda: (lambda ws: ws if len(ws) == count else None)(
             self.sprite_windows(visible_only)), timeout=timeout, what=f"{count} sprite windows")
 

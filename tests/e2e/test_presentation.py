@@ -8,9 +8,9 @@ from harness import FrameSet, Shot, WineTestCase
 class PresentationMixin:
     def test_first_show_puts_the_top_left_corner_at_the_screen_centre(self):
         screen = self.probe("screen")
-        self.probe.begin("catchshow", "TForm", 30000)
+        self.probe.begin("catchshow", "TForm", 20000)
         self.start()
-        caught = self.probe.finish()
+        caught = self.probe.finish(timeout=30)
         try:
             self.assertIsNotNone(caught, "no sprite window was shown")
             size = self.profile["frame"]

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -101,6 +103,14 @@ HWND ParseHwnd(const std::string& s) { return reinterpret_cast<HWND>(static_cast
 
 std::string Error(const std::string& what) { return "{\"error\":" + Quote(what) + "}"; }
 
+// A window that does not answer (its program hung, or stopped inside a modal loop of the
+// test's own making) must not hang the probe and the test with it.
+constexpr UINT kAnswerMs = 5000;
+
+bool Ask(HWND h, UINT msg, WPARAM wp, LPARAM lp, DWORD_PTR& result) {
+    return SendMessageTimeoutW(h, msg, wp, lp, SMTO_ABORTIFHUNG, kAnswerMs, &result) != 0;
+}
+
 std::string Windows(DWORD onlyPid) {
     std::vector<HWND> all;
     EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&all));
@@ -127,16 +137,19 @@ std::string Children(HWND parent) {
         RECT r{};
         GetWindowRect(c, &r);
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        DWORD_PTR checked = 0;
+        if (!Ask(c, BM_GETCHECK, 0, 0, checked)) return Error("no answer from " + Hex(c));
         std::string j = WindowJson(c);
         j.pop_back();
-        out += j + ",\"inparent\":" + RectJson(r) + ",\"checked\":" +
-               std::to_string(SendMessageW(c, BM_GETCHECK, 0, 0)) + "}";
+        out += j + ",\"inparent\":" + RectJson(r) + ",\"checked\":" + std::to_string(static_cast<long long>(checked)) + "}";
     }
     return out + "]";
 }
 
 std::string Menu(HWND menuWindow) {
-    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    DWORD_PTR answer = 0;
+    if (!Ask(menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0, answer)) return Error("no answer from the menu");
+    HMENU menu = reinterpret_cast<HMENU>(answer);
     if (!menu) return Error("no menu");
     std::string out = "[";
     int n = GetMenuItemCount(menu);
@@ -202,6 +215,65 @@ std::string Resume() {
     return "true";
 }
 
+// How dark each pixel is when a text is drawn black on white in the system's menu or
+// message font with another face: rows of hex digits (0 white, f black), cropped to the
+// ink. The tests compare what the screen shows against it.
+std::string TextMask(const std::string& which, const std::string& text, const std::string& face) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return Error("no metrics");
+    LOGFONTW font = which == "menu" ? metrics.lfMenuFont : metrics.lfMessageFont;
+    std::wstring wface = Wide(face);
+    lstrcpynW(font.lfFaceName, wface.c_str(), LF_FACESIZE);
+    const int width = 400, height = 100;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HFONT hfont = CreateFontIndirectW(&font);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = SelectObject(dc, hfont);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    std::wstring wtext = Wide(text);
+    RECT at{10, 10, width, height};
+    DrawTextW(dc, wtext.c_str(), static_cast<int>(wtext.size()), &at, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint8_t*>(bits);
+    auto ink = [&](int x, int y) {
+        const std::uint8_t* p = pixels + (y * width + x) * 4;
+        return (255 - (p[0] + p[1] + p[2]) / 3) / 16;
+    };
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (ink(x, y) > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    std::string out = "[";
+    for (int y = top; y <= bottom; ++y) {
+        std::string row;
+        for (int x = left; x <= right; ++x) row += "0123456789abcdef"[ink(x, y)];
+        out += (y > top ? "," : "") + Quote(row);
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(hfont);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return out + "]";
+}
+
 std::string Run(const std::vector<std::string>& a);
 
 std::string Run(const std::vector<std::string>& a) {
@@ -225,7 +297,7 @@ std::string Run(const std::vector<std::string>& a) {
         LPARAM lp = static_cast<LPARAM>(std::strtoll(arg(4).c_str(), nullptr, 0));
         if (cmd == "post") return PostMessageW(h, msg, wp, lp) ? "true" : Error("PostMessage failed");
         DWORD_PTR result = 0;
-        if (!SendMessageTimeoutW(h, msg, wp, lp, SMTO_ABORTIFHUNG, 5000, &result)) return Error("SendMessage timed out");
+        if (!Ask(h, msg, wp, lp, result)) return Error("SendMessage timed out");
         return std::to_string(static_cast<long long>(result));
     }
     if (cmd == "cursor") {  // cursor [X Y]
@@ -244,7 +316,7 @@ std::string Run(const std::vector<std::string>& a) {
     if (cmd == "gettext") {  // gettext HWND: the text a control holds itself (edit boxes), by WM_GETTEXT
         wchar_t text[1024] = {};
         DWORD_PTR result = 0;
-        if (!SendMessageTimeoutW(ParseHwnd(arg(1)), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &result))
+        if (!Ask(ParseHwnd(arg(1)), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), result))
             return Error("SendMessage timed out");
         return Quote(Utf8(text));
     }
@@ -253,7 +325,7 @@ std::string Run(const std::vector<std::string>& a) {
         for (size_t i = 2; i < a.size(); ++i) text += (i > 2 ? " " : "") + a[i];
         std::wstring w = Wide(text);
         DWORD_PTR result = 0;
-        if (!SendMessageTimeoutW(ParseHwnd(arg(1)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()), SMTO_ABORTIFHUNG, 5000, &result))
+        if (!Ask(ParseHwnd(arg(1)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()), result))
             return Error("SendMessage timed out");
         return "true";
     }
@@ -321,6 +393,11 @@ std::string Run(const std::vector<std::string>& a) {
         r = RegDeleteKeyW(key, L"");
         RegCloseKey(key);
         return r == ERROR_SUCCESS ? "true" : Error("RegDeleteKey " + std::to_string(r));
+    }
+    if (cmd == "textmask") {  // textmask menu|message TEXT FACE...
+        std::string face;
+        for (size_t i = 3; i < a.size(); ++i) face += (i > 3 ? " " : "") + a[i];
+        return TextMask(arg(1), arg(2), face);
     }
     if (cmd == "catchshow") return CatchShow(arg(1), static_cast<DWORD>(std::atoi(arg(2).c_str())));
     if (cmd == "resume") return Resume();
