@@ -106,6 +106,8 @@ class QuellumFlight(FlightMixin, WineTestCase):
         self.start()
         fly = self.wait_sprites(1)[0]
         for _ in range(40):
+            # The mouse moving over it holds a fly still for 200 of its ticks.
+            self.probe("post", fly["hwnd"], 0x0200, 0, (30 << 16) | 30)  # WM_MOUSEMOVE
             r1 = self.probe("window", fly["hwnd"])["rect"]
             shot = Shot()
             r2 = self.probe("window", fly["hwnd"])["rect"]

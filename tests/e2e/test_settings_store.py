@@ -1,5 +1,4 @@
 """Settings kept in the registry: what stored values start, and bad values reported once."""
-import time
 import unittest
 
 from harness import EXIT, WineTestCase, reg, reg_set_dword, reg_values, wait_for
@@ -61,8 +60,11 @@ class SettingsStoreMixin:
                 box = self.wait_box(message)
                 self.probe("post", box["hwnd"], 0x111, 1, 0)  # OK
                 self.wait_sprites(3)
-                time.sleep(1)
+                # A message handled after the start: a second report would be showing by now.
+                menu = self.open_menu()
                 self.assertIsNone(self.probe("find", "#32770"), "a second box")
+                self.probe("post", menu["hwnd"], 0x100, 0x1B, 1)  # Escape
+                wait_for(lambda: not (self.probe("find", "#32768") or {}).get("visible"), what="the menu to close")
                 self.assertEqual(set(self.check_boxes().values()), {True}, "the defaults stay")
                 self.choose(EXIT)
                 self.assertEqual(program.wait(timeout=30), 255)

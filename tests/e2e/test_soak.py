@@ -23,6 +23,8 @@ MEMORY_SLACK_KIB = 3 * 1024
 
 
 class SoakMixin:
+    time_limit = int(180 + 2 * START + CYCLES * (FLY_SECONDS + 20))
+
     def figures(self, program):
         f = self.counts()
         del f["ticks"], f["presentations"]

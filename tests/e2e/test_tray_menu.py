@@ -1,5 +1,4 @@
 """The tray callback, the popup menu driven through the real menu, and the ways to end."""
-import time
 import unittest
 
 from harness import (ABOUT, ADD_FIVE, ADD_ONE, CLOSE_ALL, EXIT, RUN_KEY, SETTINGS, TRAY_CALLBACK, WineTestCase,
@@ -16,13 +15,21 @@ class TrayMenuMixin:
     def test_only_a_double_click_or_a_right_button_release_reacts(self):
         self.started()
         control = self.control_window()
-        for event in (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_MBUTTONUP):
+        ignored = (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_MBUTTONUP)
+        # Posted messages are handled in order: once the menu of a right-button release
+        # that follows them is open, they have been handled and showed nothing.
+        for event in ignored:
             self.probe("post", control["hwnd"], TRAY_CALLBACK, 0, event)
-        time.sleep(1)
+        menu = self.open_menu()
         self.assertFalse(self.probe("window", control["hwnd"])["visible"])
-        self.assertIsNone(self.probe("find", "#32768"))
+        self.probe("post", menu["hwnd"], WM_KEYDOWN, VK_ESCAPE, 1)
+        wait_for(lambda: not (self.probe("find", "#32768") or {}).get("visible"), what="the menu to close")
+        # The same with a double-click after them: the settings window, and no menu.
+        for event in ignored:
+            self.probe("post", control["hwnd"], TRAY_CALLBACK, 0, event)
         self.probe("post", control["hwnd"], TRAY_CALLBACK, 0, WM_LBUTTONDBLCLK)
         wait_for(lambda: self.probe("window", control["hwnd"])["visible"], what="the settings window")
+        self.assertFalse((self.probe("find", "#32768") or {}).get("visible"), "a menu opened")
 
     def test_right_button_release_opens_the_menu_at_the_cursor(self):
         self.started()
@@ -46,10 +53,10 @@ class TrayMenuMixin:
         wait_for(lambda: not self.sprite_windows(visible_only=False), what="every creature to go")
         self.assertIsNotNone(self.control_window(), "Close all must leave the control window")
         self.choose(CLOSE_ALL)  # with none alive: nothing happens
-        time.sleep(0.5)
-        self.assertTrue(program.running())
-        self.choose(ADD_ONE)
+        self.choose(ADD_ONE)  # handled after it, so it proves the program went on
         self.wait_sprites(1)
+        self.assertTrue(program.running())
+        self.assertIsNotNone(self.control_window())
 
     def test_added_creatures_on_top_state(self):
         reg_set_dword(self.profile["key"], "OnTop", 0)
