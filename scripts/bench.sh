@@ -63,10 +63,6 @@ if [ "$wine" = 1 ] && [ -f "$root/bench/wine_cpu.py" ]; then
     cmake --build "$build/win32" -j2 \
         --target Zorvane Quellum ZorvaneLiteral QuellumLiteral WineFloor probe
     source "$root/scripts/wine-env.sh"
-    if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-        start_xvfb "${XVFB_DISPLAY:-:99}"
-    fi
-    ensure_prefix
-    start_wine_session || true  # a server already running for the prefix is fine
+    start_test_session
     WIN32_BUILD="$build/win32" python3 "$root/bench/wine_cpu.py" "${wine_args[@]}"
 fi

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: native unit tests (also under
 # AddressSanitizer and UndefinedBehaviorSanitizer), a short fuzz run, the Windows-side
-# tests and the end-to-end tests of both programs under Wine on a virtual display.
+# tests and the end-to-end tests of both programs under Wine.
+#
+# The Wine tests run on an Xvfb of their own: they move the pointer, expect a black root
+# window and Wine's stand-alone tray, so they never use the desktop they were started
+# from. To run them on a display of your choice instead: TEST_DISPLAY=:5 scripts/test.sh
+# Whatever the run started (Xvfb, wineserver, Wine programs) is ended when it ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+started=$(date +%s)
 
-step() { printf '\n== %s\n' "$*"; }
+step() { printf '\n== %s (%ds)\n' "$*" $(( $(date +%s) - started )); }
 
 step "Dependencies"
 "$root/scripts/deps.sh"
@@ -27,14 +33,12 @@ step "Short fuzz run of the PNG decoder and the frame conversion (libFuzzer, 30 
 
 step "Display and Wine prefix"
 source "$root/scripts/wine-env.sh"
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-    start_xvfb "${XVFB_DISPLAY:-:99}"
-fi
-ensure_prefix
-start_wine_session
+start_test_session
 
 step "Windows-side tests under Wine"
 ctest --test-dir "$root/build/win32" --output-on-failure
 
 step "End-to-end tests under Wine"
 python3 -m unittest discover -s "$root/tests/e2e" -p 'test_*.py' -v
+
+step "All tests passed"

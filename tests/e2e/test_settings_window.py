@@ -2,12 +2,11 @@
 through Win32, OK and the keyboard, the like button's bobbing and the two links."""
 import os
 import re
-import subprocess
 import time
 import unittest
 
-from harness import (ROOT, WineTestCase, recorded_browser, reg, reg_values, start_wineserver, stop_wineserver,
-                     wait_for, wine_env)
+from harness import (ROOT, WineTestCase, ensure_prefix, recorded_browser, reg, reg_values, start_wineserver,
+                     stop_wineserver, wait_for)
 
 TRAY_CALLBACK = 1025
 WM_LBUTTONDBLCLK = 515
@@ -312,9 +311,7 @@ class ScaledScreenMixin(SettingsWindowHelpers):
     def setUpClass(cls):
         cls.saved_prefix = os.environ.get("WINEPREFIX")
         os.environ["WINEPREFIX"] = str(cls.PREFIX)
-        quiet = dict(env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not (cls.PREFIX / "system.reg").exists():
-            subprocess.run(["wineboot", "-i"], check=True, **quiet)
+        ensure_prefix()
         start_wineserver()
         for key in (r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts",
                     r"HKCU\Control Panel\Desktop"):
