@@ -61,7 +61,7 @@ stop_wine_prefixes() {
 # The faces the window system draws menus, message boxes and dialogs in. A fresh prefix
 # links none of them to a CJK face, so Chinese shows as empty boxes there; on Windows the
 # system's font linking covers this.
-ui_faces=("Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "MS Sans Serif" "Microsoft Sans Serif" "Segoe UI")
+ui_faces=("Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI")
 
 font_links='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
 

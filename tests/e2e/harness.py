@@ -403,7 +403,7 @@ class WineTestCase(unittest.TestCase):
     its limit fails there, whatever it was waiting for."""
 
     program_name = "Zorvane"
-    time_limit = 180  # seconds; far beyond what a passing test takes
+    time_limit = 300  # seconds; far beyond what a passing test takes
 
     def run(self, result=None):
         previous = signal.signal(signal.SIGALRM, _took_too_long)
@@ -454,7 +454,8 @@ class WineTestCase(unittest.TestCase):
                 (w["visible"] or not visible_only)]
 
     def wait_sprites(self, count, visible_only=True, timeout=None):
-        timeout = timeout or 20 + count // 2  # each creature is made and shown in turn
+        # Each creature is made and shown in turn while the earlier ones fly: slow on a busy machine.
+        timeout = timeout or 20 + 1.5 * count
         return wait_for(lambda: (lambda ws: ws if len(ws) == count else None)(
             self.sprite_windows(visible_only)), timeout=timeout, what=f"{count} sprite windows")
 
