@@ -109,10 +109,19 @@ void SpriteWindow::Hide() {
 
 void SpriteWindow::SetOnTop(bool onTop) {
     onTop_ = onTop;
-    // On top or not, the window comes to the top of its group, as the other platform
-    // restacks it; only an on-top window is raised again when others come above it.
-    XRaiseWindow(display_, window_.get());
     XDisplay& x = app_.X();
+    // On top: above everything, and raised again whenever the window manager restacks.
+    // Not on top: just above the topmost managed window, so the next window the window
+    // manager raises comes above it, as on the other platform.
+    const Window frame = onTop ? None : x.TopClientFrame();
+    if (frame != None) {
+        XWindowChanges changes{};
+        changes.sibling = frame;
+        changes.stack_mode = Above;
+        XConfigureWindow(display_, window_.get(), CWSibling | CWStackMode, &changes);
+    } else {
+        XRaiseWindow(display_, window_.get());
+    }
     std::vector<Atom> state{x.Intern("_NET_WM_STATE_SKIP_TASKBAR"), x.Intern("_NET_WM_STATE_SKIP_PAGER")};
     if (onTop) state.push_back(x.Intern("_NET_WM_STATE_ABOVE"));
     XChangeProperty(display_, window_.get(), x.Intern("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,

@@ -121,6 +121,30 @@ void XDisplay::ReadWorkArea() {
                      static_cast<int>(areas[4 * desktop + 2]), static_cast<int>(areas[4 * desktop + 3])};
 }
 
+Window XDisplay::TopClientFrame() {
+    Display* d = get();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window top = None;
+    if (XGetWindowProperty(d, root_, Intern("_NET_CLIENT_LIST_STACKING"), 0, 4096, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count > 0)
+        top = reinterpret_cast<const Window*>(data)[count - 1];
+    if (data) XFree(data);
+    // Up to the child of the root that holds it.
+    while (top != None) {
+        Window rootReturn = None, parent = None, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, top, &rootReturn, &parent, &children, &n)) return None;
+        if (children) XFree(children);
+        if (parent == root_) break;
+        top = parent;
+    }
+    return top;
+}
+
 bool XDisplay::HandleEvent(const XEvent& event) {
     if (event.type == PropertyNotify && event.xproperty.window == root_) {
         const Atom atom = event.xproperty.atom;

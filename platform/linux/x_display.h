@@ -45,6 +45,10 @@ public:
     // sets none.
     Rect WorkArea() const { return workArea_; }
 
+    // The top-level window (a window manager's frame) of the topmost client in
+    // _NET_CLIENT_LIST_STACKING; None without a window manager or clients.
+    Window TopClientFrame();
+
     // Handles the events about the display itself (root properties, screen changes,
     // the compositor's selection). True when the event was one of those.
     bool HandleEvent(const XEvent& event);
