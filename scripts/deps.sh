@@ -11,6 +11,14 @@ packages=(
     g++-mingw-w64-i686 mingw-w64-tools libz-mingw-w64-dev
     # running and testing under Wine on a virtual display
     wine wine32:i386 xvfb x11-utils xdotool imagemagick fonts-wqy-microhei python3 procps
+
+    # --- native Linux (X11) programs, their tests and benchmark ---
+    # build: Xlib with the SHAPE (Xext), XFIXES and RANDR extensions
+    libx11-dev libxext-dev libxfixes-dev libxrandr-dev
+    # end-to-end tests: a real window manager, a compositor, Python's X client
+    openbox xcompmgr python3-xlib
+    # benchmark: the peer measured beside ours
+    xpenguins
 )
 
 missing=()

@@ -63,10 +63,13 @@ void SpriteWindow::ApplyShape(const PreparedFrame& frame) {
     XFixesSetWindowShapeRegion(display_, w, ShapeInput, 0, 0, frame.visible.get());
     // With a compositor the alpha does it; without one only the shape keeps the
     // pixels of alpha 0 from showing black.
-    if (!app_.X().Argb() || !app_.X().Composited())
+    if (!app_.X().Argb() || !app_.X().Composited()) {
         XFixesSetWindowShapeRegion(display_, w, ShapeBounding, 0, 0, frame.visible.get());
-    else
+        boundingShaped_ = true;
+    } else if (boundingShaped_) {
         XFixesSetWindowShapeRegion(display_, w, ShapeBounding, 0, 0, None);
+        boundingShaped_ = false;
+    }
 }
 
 void SpriteWindow::ReapplyShape() {

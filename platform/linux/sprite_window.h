@@ -58,6 +58,7 @@ private:
     int width_ = 1, height_ = 1;
     bool visible_ = false;
     bool onTop_ = false;
+    bool boundingShaped_ = false;
     DoubleClick clicks_;
 };
 

@@ -44,6 +44,11 @@ def _end_all():
 def start(argv, env=None, **kw):
     proc = subprocess.Popen(argv, env=env, start_new_session=True, **kw)
     _live.append(proc)
+    # The entry script ends these too, should this interpreter be killed outright.
+    pid_file = os.environ.get("LINUX_E2E_PIDFILE")
+    if pid_file:
+        with open(pid_file, "a") as f:
+            f.write(f"{proc.pid}\n")
     return proc
 
 
@@ -82,6 +87,10 @@ class Session:
             self.env.pop("XAUTHORITY", None)
             self.d = display.Display(self.name)
             self.root = self.d.screen().root
+            # Xvfb draws the pointer into the screen's pixels, and under a compositor
+            # leaves stale ones behind when it moves: hidden, it touches no capture.
+            self.d.xfixes_query_version()
+            self.root.xfixes_hide_cursor()
             self._black_root()
             if wm:
                 self.procs.append(start(["openbox", "--sm-disable"], env=self.env,
@@ -89,6 +98,7 @@ class Session:
                 # The work area comes last in its start: then it manages new windows.
                 wait_until(lambda: self.prop(self.root, "_NET_SUPPORTING_WM_CHECK")
                            and self.prop(self.root, "_NET_WORKAREA"), what="openbox")
+                self._wm_takes_windows()
             if compositor:
                 self.procs.append(start(["xcompmgr", "-n"], env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
@@ -111,6 +121,25 @@ class Session:
 
     def composited(self):
         return self.d.get_selection_owner(self.atom("_NET_WM_CM_S0")) != X.NONE
+
+    def _wm_takes_windows(self):
+        """Returns once the window manager maps a window asked to map. A request that
+        comes while it is still starting may be lost: the probe asks again."""
+        probe = self.root.create_window(0, 0, 10, 10, 0, X.CopyFromParent, X.InputOutput, X.CopyFromParent)
+        last = [0.0]
+
+        def mapped():
+            if probe.get_attributes().map_state == X.IsViewable:
+                return True
+            if time.monotonic() - last[0] > 0.5:
+                probe.map()
+                self.d.sync()
+                last[0] = time.monotonic()
+            return False
+
+        wait_until(mapped, what="the window manager to map windows")
+        probe.destroy()
+        self.d.sync()
 
     def _black_root(self):
         # What a desktop's wallpaper setter leaves for a compositor to paint below all.

@@ -107,6 +107,7 @@ class Desktop(unittest.TestCase):
 
         def found():
             prog.stop()
+            self.s.settle()  # the server takes what the program had sent before its stop
             windows = [(w, w.get_geometry()) for w in prog.sprites()]
             for w, g in windows:
                 if on_screen(g) and not any(overlap(g, o) for v, o in windows if v.id != w.id):
@@ -211,26 +212,30 @@ class Desktop(unittest.TestCase):
         prog.cont()
         own = wait_until(lambda: (lambda o: o if o["ticks_at_move"] >= 0 else None)(prog.query()["own"][window.id]),
                          what="the fly to see the pointer")
-        moved_at, shown_at = own["ticks_at_move"], own["presentations_at_move"]
         # A tick may have run between the program's waking and its reading the motion.
-        g = window.get_geometry()
-        paused_ticks = 0
+        pause = {"moved_at": own["ticks_at_move"], "shown_at": own["presentations_at_move"],
+                 "at": window.get_geometry(), "watched": 0}
 
         def resumed():
-            nonlocal paused_ticks
             geometry = window.get_geometry()  # read before the counts: it is older than they are
             o = prog.query()["own"][window.id]
-            if o["ticks_at_move"] != moved_at:
-                self.fail("a second move reached the fly")  # the pointer stays still
-            if o["ticks"] - moved_at <= 200:
-                paused_ticks = max(paused_ticks, o["ticks"] - moved_at)
-                self.assertEqual(o["presentations"], shown_at, f"nothing shown {o['ticks'] - moved_at} ticks in")
-                self.assertEqual((geometry.x, geometry.y), (g.x, g.y))
-                return None
-            return o["presentations"] > shown_at
+            if o["ticks_at_move"] != pause["moved_at"]:
+                # Another window passed between the fly and the pointer at rest: coming
+                # back under it is a move over the fly too, and the pause starts again.
+                # Its place is read on the next round, after this answer.
+                pause.update(moved_at=o["ticks_at_move"], shown_at=o["presentations_at_move"], at=None)
+                return False
+            ticks = o["ticks"] - pause["moved_at"]
+            if ticks <= 200:
+                pause["watched"] = max(pause["watched"], ticks)
+                self.assertEqual(o["presentations"], pause["shown_at"], f"nothing shown {ticks} ticks in")
+                pause["at"] = pause["at"] or geometry
+                self.assertEqual((geometry.x, geometry.y), (pause["at"].x, pause["at"].y))
+                return False
+            return o["presentations"] > pause["shown_at"]
 
         wait_until(resumed, timeout=60, what="the fly to fly on after its pause")
-        self.assertGreater(paused_ticks, 150, "the pause was watched through most of its ticks")
+        self.assertGreater(pause["watched"], 150, "the pause was watched through most of its ticks")
 
     def test_on_top_creatures_stay_above_a_raised_window_and_others_do_not(self):
         for args, above in (((), True), (("--not-on-top",), False)):
