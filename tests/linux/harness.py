@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import time
 
-from Xlib import X, Xatom, display
+from Xlib import X, Xatom, Xutil, display
 from Xlib.protocol import event as xevent
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -125,7 +125,10 @@ class Session:
     def _wm_takes_windows(self):
         """Returns once the window manager maps a window asked to map. A request that
         comes while it is still starting may be lost: the probe asks again."""
-        probe = self.root.create_window(0, 0, 10, 10, 0, X.CopyFromParent, X.InputOutput, X.CopyFromParent)
+        # In the top right corner, away from where the creatures fly at first.
+        probe = self.root.create_window(SCREEN[0] - 40, 0, 10, 10, 0, X.CopyFromParent, X.InputOutput,
+                                        X.CopyFromParent)
+        probe.set_wm_normal_hints(flags=Xutil.USPosition, x=SCREEN[0] - 40, y=0)
         last = [0.0]
 
         def mapped():
@@ -140,6 +143,8 @@ class Session:
         wait_until(mapped, what="the window manager to map windows")
         probe.destroy()
         self.d.sync()
+        wait_until(lambda: probe.id not in (self.prop(self.root, "_NET_CLIENT_LIST", Xatom.WINDOW) or []),
+                   what="the window manager to let the probe go")
 
     def _black_root(self):
         # What a desktop's wallpaper setter leaves for a compositor to paint below all.

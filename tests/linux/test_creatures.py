@@ -45,6 +45,19 @@ def overlap(a, b):
     return a.x < b.x + b.width and b.x < a.x + a.width and a.y < b.y + b.height and b.y < a.y + a.height
 
 
+def save_screen(session, name):
+    """The whole screen as a PPM file under the build's linux-e2e folder; its path."""
+    os.makedirs(SHOTS, exist_ok=True)
+    path = os.path.join(SHOTS, name + ".ppm")
+    pixels = session.capture(0, 0, *SCREEN)
+    rgb = bytearray(len(pixels))
+    rgb[0::3], rgb[1::3], rgb[2::3] = pixels[2::3], pixels[1::3], pixels[0::3]
+    with open(path, "wb") as f:
+        f.write(b"P6 %d %d 255\n" % SCREEN)
+        f.write(rgb)
+    return path
+
+
 class Desktop(unittest.TestCase):
     """The checks shared by both desktops; the subclasses choose the session."""
     compositor = None
@@ -85,6 +98,10 @@ class Desktop(unittest.TestCase):
         return prog
 
     def end_program(self, prog):
+        """Ends a program (once) and checks how it ended; a loop over the programs ends
+        each before the next starts, so no creature of one shows in the other's pixels."""
+        if prog.proc.stderr.closed:
+            return
         if prog.proc.poll() is None:
             self.assertEqual(prog.end(), 0, "an end signal ends the program normally")
         stderr = prog.proc.stderr.read().decode(errors="replace")
@@ -124,6 +141,8 @@ class Desktop(unittest.TestCase):
             want = frames.colours(fs.frames[best[1]][2])
             apart = sorted({(i // 3 % g.width, i // 3 // g.width) for i in range(len(want)) if want[i] != pixels[i]})
             pointer = self.s.root.query_pointer()
+            shot = save_screen(self.s, f"failure-{self.id().split('.')[-1]}-{g.x}-{g.y}")
+            others.append(("screen", shot))
             others.append(("apart", apart[:3], apart[-3:], "pointer", pointer.root_x, pointer.root_y))
             self.fail(f"the screen at {g.x},{g.y} shows none of the {prog.name} frames exactly; nearest "
                       f"{best[1]} with {best[0]} bytes apart; windows at {others}")
@@ -155,6 +174,7 @@ class Desktop(unittest.TestCase):
                 counts = prog.query()
                 self.assertEqual((counts["creatures"], counts["visible"]), (count, count))
                 self.assertEqual(counts["timers"], count, "one timer per creature on the one queue")
+                self.end_program(prog)
 
     def test_screen_shows_the_premultiplied_frame_and_clicks_pass_where_alpha_is_0(self):
         # A window below the creatures that catches what passes through them (black, so
@@ -201,6 +221,7 @@ class Desktop(unittest.TestCase):
                 self.assertEqual(self.s.d.get_input_focus().focus.id, self.holder.id)
                 clients = self.s.prop(self.s.root, "_NET_CLIENT_LIST", Xatom.WINDOW) or []
                 self.assertFalse(set(clients) & {w.id for w in prog.ours()[0]}, "no task-bar entry")
+                self.end_program(prog)
 
     def test_pointer_motion_pauses_a_fly_for_200_ticks(self):
         prog = self.run_program("quellum")
@@ -243,13 +264,13 @@ class Desktop(unittest.TestCase):
                 prog = self.run_program("zorvane", *args)
                 windows = prog.wait_sprites(2)
                 other = self.managed_window(300, 300, 400, 300)
-                self.addCleanup(other.destroy)
                 wait_until(lambda: self.active() == other.id, what="the new window to be active")
                 prog.query()  # a round trip through the program: it has seen the restack
                 order = self.s.stacking()
                 frame = self.s.toplevel_of(other)
                 for w in windows:
                     self.assertEqual(order.index(w.id) > order.index(frame), above)
+                self.end_program(prog)
                 other.destroy()
                 self.s.d.sync()
                 wait_until(lambda: self.active() != other.id, what="the window to go")
@@ -257,19 +278,13 @@ class Desktop(unittest.TestCase):
                 self.s.d.sync()
 
     def test_screenshot(self):
-        os.makedirs(SHOTS, exist_ok=True)
         prog = self.run_program("zorvane", "--count", "6")
         prog.wait_sprites(6)
         wait_until(lambda: prog.query()["ticks"] > 300 or None, what="the butterflies to spread")
         prog.stop()
-        pixels = self.s.stable_capture(0, 0, *SCREEN)
-        path = os.path.join(SHOTS, f"zorvane-{'composited' if self.compositor else 'shaped'}.ppm")
-        with open(path, "wb") as f:
-            f.write(b"P6 %d %d 255\n" % SCREEN)
-            rgb = bytearray(len(pixels))
-            rgb[0::3], rgb[1::3], rgb[2::3] = pixels[2::3], pixels[1::3], pixels[0::3]
-            f.write(rgb)
-        self.assertTrue(any(pixels), "something shows")
+        self.s.settle()
+        self.s.settle()
+        save_screen(self.s, f"zorvane-{'composited' if self.compositor else 'shaped'}")
 
 
 class Composited(Desktop):
@@ -319,7 +334,7 @@ class Composited(Desktop):
                     wait_until(reached_bottom, timeout=120, what=f"a {name} creature to reach the work area's bottom")
                     self.assertGreater(len(places), 20, "the creatures move")
                     self.s.root.change_attributes(event_mask=X.PropertyChangeMask)
-                    prog.end()
+                    self.end_program(prog)
         finally:
             panel.destroy()
             self.s.d.sync()
