@@ -23,7 +23,7 @@ void TimerQueue::Timer::SetEnabled(bool enabled) {
 }
 
 void TimerQueue::Timer::Restart() {
-    if (Running()) due_ = queue_.now_() + static_cast<long long>(interval_) * 1000;
+    if (Running()) due_ = queue_.PeriodStart() + static_cast<long long>(interval_) * 1000;
 }
 
 std::unique_ptr<TimerQueue::Timer> TimerQueue::Add(std::function<void()> onTick) {
@@ -36,25 +36,30 @@ std::unique_ptr<TimerQueue::Timer> TimerQueue::Add(std::function<void()> onTick)
 void TimerQueue::Fire() {
     // Identifiers, not pointers: a handler may free timers.
     const long long now = now_();
+    round_ = granularity_ ? now - now % granularity_ : now;
     std::vector<std::pair<long long, unsigned long>> due;
     for (const auto& [id, timer] : timers_)
         if (timer->Running() && timer->due_ <= now + kSlackMicroseconds) due.emplace_back(timer->due_, id);
     std::sort(due.begin(), due.end());
 
+    const bool outer = !firing_;
+    firing_ = true;
     for (const auto& [dueAt, id] : due) {
         auto it = timers_.find(id);
         if (it == timers_.end()) continue;
         Timer* timer = it->second;
         if (!timer->Running() || timer->due_ != dueAt) continue;  // changed meanwhile
-        timer->due_ = now_() + static_cast<long long>(timer->interval_) * 1000;
+        timer->due_ = PeriodStart() + static_cast<long long>(timer->interval_) * 1000;
         if (timer->onTick_) timer->onTick_();
     }
+    if (outer) firing_ = false;
 }
 
 std::optional<long long> TimerQueue::NextDue() const {
     std::optional<long long> next;
     for (const auto& entry : timers_)
         if (entry.second->Running() && (!next || entry.second->due_ < *next)) next = entry.second->due_;
+    if (next && granularity_) *next += (granularity_ - *next % granularity_) % granularity_;
     return next;
 }
 

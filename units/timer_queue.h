@@ -43,7 +43,14 @@ public:
         long long due_ = 0;
     };
 
-    explicit TimerQueue(Clock now) : now_(std::move(now)) {}
+    // With a granularity, timers fire on a grid of that many microseconds: a round
+    // wakes at a grid point, and the timers it fires or starts count their next period
+    // from that point. A timer is then at most one step late once, when it is started
+    // off the grid, and timers of equal intervals fire in the same rounds, so the
+    // process and the window system wake once for many of them. Without one, each
+    // period counts from the moment its timer fires (as the window-system timers do).
+    explicit TimerQueue(Clock now, long long granularityMicroseconds = 0)
+        : now_(std::move(now)), granularity_(granularityMicroseconds) {}
     ~TimerQueue();
     TimerQueue(const TimerQueue&) = delete;
     TimerQueue& operator=(const TimerQueue&) = delete;
@@ -56,7 +63,8 @@ public:
     // their own included, and may change them.
     void Fire();
 
-    // The earliest due time of a running timer, if any runs.
+    // When the next round is due: the earliest due time of a running timer (on the
+    // grid, with a granularity), if any runs.
     std::optional<long long> NextDue() const;
     long long Now() const { return now_(); }
     std::size_t Count() const { return timers_.size(); }
@@ -66,7 +74,13 @@ public:
     static constexpr long long kSlackMicroseconds = 500;
 
 private:
+    // Where a period that starts now counts from.
+    long long PeriodStart() const { return granularity_ && firing_ ? round_ : now_(); }
+
     Clock now_;
+    long long granularity_;
+    bool firing_ = false;
+    long long round_ = 0;  // the grid point of the round being fired
     std::map<unsigned long, Timer*> timers_;
     unsigned long nextId_ = 1;
 };

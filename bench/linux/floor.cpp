@@ -1,8 +1,9 @@
 // The floor of the X11 benchmark: the bare present of a prepared pixmap to N 32-bit
 // ARGB windows at 100 Hz, one server-side copy each, nothing else. Two pixmaps take
 // turns so every present changes what the window shows.
-//   x11_floor N SIZE SECONDS
-// Prints "ready" once the windows show, then after SECONDS of presenting
+//   x11_floor N SIZE SECONDS [move]
+// With "move", every present also moves its window by a pixel, as a flying creature's
+// does (the floor of a present at a new place). Prints "ready" once the windows show, then after SECONDS of presenting
 // "presentations P seconds S" and ends.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,13 +26,14 @@ double Now() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s N SIZE SECONDS\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s N SIZE SECONDS [move]\n", argv[0]);
         return 2;
     }
     const int count = std::atoi(argv[1]);
     const int size = std::atoi(argv[2]);
     const double seconds = std::atof(argv[3]);
+    const bool move = argc == 5;
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
         std::fprintf(stderr, "cannot open the display\n");
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<Window> windows;
+    std::vector<int> xs, ys;
     const int across = DisplayWidth(d, screen) / size;
     for (int i = 0; i < count; ++i) {
         XSetWindowAttributes a{};
@@ -83,6 +86,8 @@ int main(int argc, char** argv) {
                                        CWOverrideRedirect | CWColormap | CWBorderPixel | CWBackPixmap, &a);
         XMapWindow(d, w);
         windows.push_back(w);
+        xs.push_back(x);
+        ys.push_back(y);
     }
     XSync(d, False);
     std::printf("ready\n");
@@ -94,7 +99,10 @@ int main(int argc, char** argv) {
     int turn = 0;
     while (Now() - start < seconds) {
         turn ^= 1;
-        for (const Window w : windows) XCopyArea(d, pixmaps[turn], w, gc, 0, 0, size, size, 0, 0);
+        for (size_t i = 0; i < windows.size(); ++i) {
+            if (move) XMoveWindow(d, windows[i], xs[i] + turn, ys[i] + turn);
+            XCopyArea(d, pixmaps[turn], windows[i], gc, 0, 0, size, size, 0, 0);
+        }
         presentations += static_cast<long long>(windows.size());
         XFlush(d);
         // The next round 10 ms after this one was due; late rounds are not made up.

@@ -94,8 +94,9 @@ def run_program(session, name, n, seconds, comp_pid):
     return row(name, n, elapsed, cpu, frames, SIZES[name] ** 2)
 
 
-def run_floor(session, size, n, seconds, comp_pid):
-    floor = start([os.path.join(BUILD, "bench", "linux", "x11_floor"), str(n), str(size), str(seconds)],
+def run_floor(session, size, n, seconds, comp_pid, move=False):
+    floor = start([os.path.join(BUILD, "bench", "linux", "x11_floor"), str(n), str(size), str(seconds)]
+                  + (["move"] if move else []),
                   env=session.env, stdout=subprocess.PIPE, text=True)
     try:
         assert floor.stdout.readline().strip() == "ready"
@@ -108,7 +109,7 @@ def run_floor(session, size, n, seconds, comp_pid):
     finally:
         _end(floor)
     frames = int(line[1])
-    return row(f"floor{size}", n, elapsed, cpu, frames, size * size)
+    return row(f"{'moving' if move else 'floor'}{size}", n, elapsed, cpu, frames, size * size)
 
 
 def run_xpenguins(session, n, seconds):
@@ -130,9 +131,11 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--quick", action="store_true", help="3 s intervals, 2 and 20 creatures only")
     ap.add_argument("--seconds", type=float, default=8.0)
+    ap.add_argument("--counts", type=lambda s: tuple(int(x) for x in s.split(",")), default=None,
+                    help="creature counts to measure, e.g. 20,99 (default 2,20,99)")
     args = ap.parse_args()
     seconds = 3.0 if args.quick else args.seconds
-    counts = COUNTS[:2] if args.quick else COUNTS
+    counts = args.counts or (COUNTS[:2] if args.quick else COUNTS)
     print(f"Xvfb 1024x768x24 with no window manager (the creatures' windows bypass it); "
           f"{seconds:.0f} s per measurement; load average now {os.getloadavg()[0]:.2f} on {os.cpu_count()} cores")
 
@@ -148,6 +151,9 @@ def main():
                     show(run_program(session, name, n, seconds, comp_pid), floors[SIZES[name]])
                 for size in (140, 60):
                     show(floors[size])
+                # The floor again with a move at each present, as a flying creature makes.
+                for size in (140, 60):
+                    show(run_floor(session, size, n, seconds, comp_pid, move=True), floors[size])
                 if not composited:
                     show(run_xpenguins(session, n, seconds))
         finally:

@@ -21,6 +21,10 @@ namespace x11 {
 
 namespace {
 
+// Creatures' ticks come on a 2 ms grid: flying creatures then tick together, and the
+// program and the X server wake once for many of them instead of once for each.
+constexpr long long kTimerGrid = 2000;
+
 long long MonotonicMicroseconds() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -43,7 +47,11 @@ int BlockEndSignals() {
 }  // namespace
 
 Application::Application(const core::ProductProfile& profile, core::RandomSource& random, StartSettings settings)
-    : profile_(profile), random_(random), settings_(settings), timers_(MonotonicMicroseconds), frames_(display_) {
+    : profile_(profile),
+      random_(random),
+      settings_(settings),
+      timers_(MonotonicMicroseconds, kTimerGrid),
+      frames_(display_) {
     display_.OnRestack = [this] {
         for (auto& w : windows_) w->KeepOnTop();
     };

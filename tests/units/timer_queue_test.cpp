@@ -9,8 +9,9 @@
 namespace {
 
 struct Clock {
+    explicit Clock(long long granularity = 0) : queue([this] { return now; }, granularity) {}
     long long now = 0;
-    units::TimerQueue queue{[this] { return now; }};
+    units::TimerQueue queue;
     std::vector<std::string> fired;
 
     std::unique_ptr<units::TimerQueue::Timer> Add(const std::string& name, int interval) {
@@ -93,6 +94,49 @@ TEST(TimerQueue, ATimerDueWithinTheSlackFiresWithTheRound) {
     c.now = 10000 - units::TimerQueue::kSlackMicroseconds;
     c.queue.Fire();
     EXPECT_EQ(c.fired.size(), 1u);
+}
+
+TEST(TimerQueue, OnAGridTimersStartedApartFireTogetherAtTheirIntervals) {
+    Clock c(2000);
+    c.now = 1300;
+    auto a = c.Add("a", 10);
+    c.now = 2900;
+    auto b = c.Add("b", 10);
+    EXPECT_EQ(c.queue.NextDue(), 12000) << "a's due, 11.3 ms, up to the grid";
+    c.now = 12000;
+    c.queue.Fire();
+    EXPECT_EQ(c.fired, std::vector<std::string>{"a"});
+    EXPECT_EQ(c.queue.NextDue(), 14000) << "b is due at 12.9 ms";
+    c.now = 14050;  // woken a little late, as a process is
+    c.queue.Fire();
+    // Both now count from grid points: 22 and 24 ms, then 10 ms apart for good.
+    EXPECT_EQ(c.queue.NextDue(), 22000);
+    c.At(22);
+    c.At(24);
+    c.At(32);
+    c.At(34);
+    EXPECT_EQ(c.fired, (std::vector<std::string>{"a", "b", "a", "b", "a", "b"}));
+}
+
+TEST(TimerQueue, OnAGridATimerRestartedByAHandlerCountsFromTheRound) {
+    Clock c(2000);
+    std::unique_ptr<units::TimerQueue::Timer> other = c.Add("other", 10);
+    auto first = c.queue.Add([&] {
+        c.fired.push_back("first");
+        if (c.fired.size() > 1) return;
+        other->SetEnabled(false);
+        other->SetEnabled(true);
+    });
+    first->SetInterval(4);
+    first->SetEnabled(true);
+    c.now = 4300;  // the round of 4 ms, woken late
+    c.queue.Fire();
+    EXPECT_EQ(c.queue.NextDue(), 8000) << "first again at 4 + 4 ms";
+    c.At(8);
+    c.At(12);
+    c.At(14);
+    EXPECT_EQ(c.fired, (std::vector<std::string>{"first", "first", "first", "other"}))
+        << "other, restarted in the round of 4 ms, is due at 14 ms and not a step later";
 }
 
 }  // namespace
