@@ -2,6 +2,11 @@
 # Native benchmarks, one command:
 #
 #   scripts/bench.sh [--no-wine | --wine-quick] [--repetitions N] [--min-time SECONDS] [-- benchmark flags...]
+#   scripts/bench.sh --linux [--quick]
+#
+# --linux runs only the native X11 programs' benchmark (bench/linux/run.sh): CPU of the
+# program and the X server per creature and per presented frame and pixel at 2, 20 and
+# 99 creatures, against the bare-present floor, with xpenguins beside them.
 #
 # Builds bench/ in Release at -O2 in build/bench (our decoder and the presentation code, and
 # the libpng wrapper; libspng and libpng themselves are Debian's -O2 builds, all three on
@@ -19,6 +24,10 @@
 # Extra flags after -- go to the benchmark binary, e.g. -- --benchmark_filter=decode/
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" = "--linux" ]; then
+    shift
+    exec "$root/bench/linux/run.sh" "$@"
+fi
 build="$root/build/bench"
 repetitions=7
 min_time=0.5

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything: the native core, its tests and the art, then both programs for
 # 32-bit Windows. Output: build/win32/Zorvane.exe and build/win32/Quellum.exe.
+#
+# The native build also makes the X11 programs build/native/zorvane and
+# build/native/quellum (and their tests); -DBUILD_LINUX_PROGRAMS=OFF leaves them out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)

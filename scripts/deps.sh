@@ -13,6 +13,14 @@ packages=(
     # recommends: without them its stand-in for "MS Sans Serif" is a wider face
     wine wine32:i386 fonts-liberation fonts-wine fonts-wqy-microhei
     xvfb x11-utils xdotool imagemagick python3 procps
+
+    # --- native Linux (X11) programs, their tests and benchmark ---
+    # build: Xlib with the SHAPE (Xext), XFIXES and RANDR extensions
+    libx11-dev libxext-dev libxfixes-dev libxrandr-dev
+    # end-to-end tests: a real window manager, a compositor, Python's X client
+    openbox xcompmgr python3-xlib
+    # benchmark: the peer measured beside ours
+    xpenguins
 )
 
 missing=()

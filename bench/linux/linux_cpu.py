@@ -1,0 +1,164 @@
+"""Whole-program benchmark of the native programs on X11: the CPU of the program and of
+the X server (and of the compositor, shown apart) per creature and per presented frame
+and pixel, at 2, 20 and 99 creatures, against the floor (x11_floor: the bare present of
+a prepared pixmap to N ARGB windows at 100 Hz), and xpenguins beside them in the same
+run. Runs on private Xvfb displays (the tests' harness), with xcompmgr and without.
+
+    /usr/bin/python3 bench/linux/linux_cpu.py [--quick] [--seconds S]
+"""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "..", "tests", "linux"))
+from harness import BUILD, Program, Session, start, wait_until, _end  # noqa: E402
+
+TICK = os.sysconf("SC_CLK_TCK")
+COUNTS = (2, 20, 99)
+SIZES = {"zorvane": 140, "quellum": 60}
+PENGUIN = 30  # the Penguins theme's frames are 30 x 30
+PENGUIN_DELAY_MS = 60  # the theme's delay between frames
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICK  # utime + stime
+
+
+class Meter:
+    """CPU of a set of processes over an interval."""
+
+    def __init__(self, **pids):
+        self.pids = {k: v for k, v in pids.items() if v}
+        self.t0 = time.monotonic()
+        self.c0 = {k: cpu_seconds(p) for k, p in self.pids.items()}
+
+    def stop(self):
+        elapsed = time.monotonic() - self.t0
+        return elapsed, {k: cpu_seconds(p) - self.c0[k] for k, p in self.pids.items()}
+
+
+def row(label, n, seconds, cpu, frames, pixels_each):
+    own = cpu.get("prog", 0.0)
+    x = cpu.get("x", 0.0)
+    comp = cpu.get("comp")
+    rate = frames / seconds
+    both = own + x
+    r = {
+        "label": label, "n": n, "rate": rate,
+        "own_pct": 100 * own / seconds, "x_pct": 100 * x / seconds,
+        "comp_pct": None if comp is None else 100 * comp / seconds,
+        "per_creature_pct": 100 * both / seconds / n,
+        "us_per_frame": 1e6 * both / frames if frames else float("nan"),
+        "ns_per_pixel": 1e9 * both / (frames * pixels_each) if frames else float("nan"),
+    }
+    return r
+
+
+def show(r, floor=None):
+    comp = "" if r["comp_pct"] is None else f"{r['comp_pct']:6.1f}"
+    ratio = ""
+    if floor:
+        ratio = f"{r['us_per_frame'] / floor['us_per_frame']:6.2f}"
+    print(f"{r['label']:<10}{r['n']:>4} {r['rate']:>9.0f} {r['own_pct']:>7.1f} {r['x_pct']:>7.1f} {comp:>6} "
+          f"{r['per_creature_pct']:>9.3f} {r['us_per_frame']:>9.1f} {r['ns_per_pixel']:>8.3f} {ratio:>6}",
+          flush=True)
+
+
+def header(title):
+    print(f"\n== {title}")
+    print(f"{'':<10}{'n':>4} {'frames/s':>9} {'prog%':>7} {'X%':>7} {'comp%':>6} "
+          f"{'%/creat.':>9} {'us/frame':>9} {'ns/pixel':>8} {'/floor':>6}")
+    print("  (prog% and X%: share of one core; %/creat., us/frame and ns/pixel count the program "
+          "and the X server together; /floor: us/frame over the floor's at the same size and count)")
+
+
+def run_program(session, name, n, seconds, comp_pid):
+    prog = Program(session, name, "--count", str(n))
+    try:
+        prog.wait_sprites(n, timeout=120)
+        # Every creature made and on its way before the interval starts.
+        wait_until(lambda: prog.query()["ticks"] > 20 * n or None, timeout=60, what="the creatures to fly")
+        q0 = prog.query()
+        meter = Meter(prog=prog.proc.pid, x=session.xvfb.pid, comp=comp_pid)
+        time.sleep(seconds)  # the measured interval
+        q1 = prog.query()
+        elapsed, cpu = meter.stop()
+    finally:
+        prog.end()
+    frames = q1["presentations"] - q0["presentations"]
+    return row(name, n, elapsed, cpu, frames, SIZES[name] ** 2)
+
+
+def run_floor(session, size, n, seconds, comp_pid, move=False):
+    floor = start([os.path.join(BUILD, "bench", "linux", "x11_floor"), str(n), str(size), str(seconds)]
+                  + (["move"] if move else []),
+                  env=session.env, stdout=subprocess.PIPE, text=True)
+    try:
+        assert floor.stdout.readline().strip() == "ready"
+        meter = Meter(x=session.xvfb.pid, comp=comp_pid)
+        c0 = cpu_seconds(floor.pid)
+        line = floor.stdout.readline().split()
+        elapsed, cpu = meter.stop()
+        cpu["prog"] = cpu_seconds(floor.pid) - c0  # a zombie until reaped keeps its times
+        floor.wait(30)
+    finally:
+        _end(floor)
+    frames = int(line[1])
+    return row(f"{'moving' if move else 'floor'}{size}", n, elapsed, cpu, frames, size * size)
+
+
+def run_xpenguins(session, n, seconds):
+    pen = start(["xpenguins", "-q", "-n", str(n)], env=session.env,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)  # its toons come in one by one
+        meter = Meter(prog=pen.pid, x=session.xvfb.pid)
+        time.sleep(seconds)
+        elapsed, cpu = meter.stop()
+    finally:
+        _end(pen)
+    # It moves and redraws every toon once a frame; it reports nothing itself.
+    frames = n * elapsed * 1000 / PENGUIN_DELAY_MS
+    return row("xpenguins", n, elapsed, cpu, frames, PENGUIN * PENGUIN)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--quick", action="store_true", help="3 s intervals, 2 and 20 creatures only")
+    ap.add_argument("--seconds", type=float, default=8.0)
+    ap.add_argument("--counts", type=lambda s: tuple(int(x) for x in s.split(",")), default=None,
+                    help="creature counts to measure, e.g. 20,99 (default 2,20,99)")
+    args = ap.parse_args()
+    seconds = 3.0 if args.quick else args.seconds
+    counts = args.counts or (COUNTS[:2] if args.quick else COUNTS)
+    print(f"Xvfb 1024x768x24 with no window manager (the creatures' windows bypass it); "
+          f"{seconds:.0f} s per measurement; load average now {os.getloadavg()[0]:.2f} on {os.cpu_count()} cores")
+
+    for composited in (True, False):
+        session = Session(wm=False, compositor=composited)
+        try:
+            comp_pid = session.procs[-1].pid if composited else None
+            header("with xcompmgr (32-bit ARGB windows)" if composited else
+                   "without a compositor (shaped 24-bit windows; the floor stays 32-bit)")
+            for n in counts:
+                floors = {size: run_floor(session, size, n, seconds, comp_pid) for size in (140, 60)}
+                for name in ("zorvane", "quellum"):
+                    show(run_program(session, name, n, seconds, comp_pid), floors[SIZES[name]])
+                for size in (140, 60):
+                    show(floors[size])
+                # The floor again with a move at each present, as a flying creature makes.
+                for size in (140, 60):
+                    show(run_floor(session, size, n, seconds, comp_pid, move=True), floors[size])
+                if not composited:
+                    show(run_xpenguins(session, n, seconds))
+        finally:
+            session.close()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,362 @@
+"""End-to-end tests of the native programs on a private Xvfb: under openbox with
+xcompmgr, and under openbox alone."""
+import os
+import sys
+import time
+import unittest
+
+from Xlib import X, Xatom, Xutil
+from Xlib.ext import shape
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import frames  # noqa: E402
+from harness import BUILD, SCREEN, Program, Session, wait_until  # noqa: E402
+
+PROGRAMS = {  # name: (creatures at start, frame size, left/top limit, reach)
+    "zorvane": (2, 140, -5, 80),
+    "quellum": (5, 60, -20, 40),
+}
+CENTRE = (SCREEN[0] // 2, SCREEN[1] // 2)
+SHOTS = os.path.join(BUILD, "linux-e2e")
+_frame_sets = {}
+
+
+def frame_set(program):
+    if program not in _frame_sets:
+        _frame_sets[program] = frames.FrameSet(program)
+    return _frame_sets[program]
+
+
+def drain(session):
+    """Every event queued on the session's own connection."""
+    out = []
+    while session.d.pending_events():
+        out.append(session.d.next_event())
+    return out
+
+
+def on_screen(geometry):
+    # The screen's last pixel is the harness's marker.
+    return (geometry.x >= 0 and geometry.y >= 0 and geometry.x + geometry.width < SCREEN[0]
+            and geometry.y + geometry.height < SCREEN[1])
+
+
+def overlap(a, b):
+    return a.x < b.x + b.width and b.x < a.x + a.width and a.y < b.y + b.height and b.y < a.y + a.height
+
+
+def save_screen(session, name):
+    """The whole screen as a PPM file under the build's linux-e2e folder; its path."""
+    os.makedirs(SHOTS, exist_ok=True)
+    path = os.path.join(SHOTS, name + ".ppm")
+    pixels = session.capture(0, 0, *SCREEN)
+    rgb = bytearray(len(pixels))
+    rgb[0::3], rgb[1::3], rgb[2::3] = pixels[2::3], pixels[1::3], pixels[0::3]
+    with open(path, "wb") as f:
+        f.write(b"P6 %d %d 255\n" % SCREEN)
+        f.write(rgb)
+    return path
+
+
+class Desktop(unittest.TestCase):
+    """The checks shared by both desktops; the subclasses choose the session."""
+    compositor = None
+
+    @classmethod
+    def setUpClass(cls):
+        if cls.compositor is None:
+            raise unittest.SkipTest("shared base")
+        cls.s = Session(wm=True, compositor=cls.compositor)
+        # Something to hold the focus, as a user's window does.
+        cls.holder = cls.managed_window(40, 40, 200, 100)
+        wait_until(lambda: cls.active() == cls.holder.id, what="the holder to take the focus")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.close()
+
+    @classmethod
+    def managed_window(cls, x, y, w, h):
+        win = cls.s.root.create_window(x, y, w, h, 0, X.CopyFromParent, X.InputOutput, X.CopyFromParent,
+                                       background_pixel=0x336699, event_mask=X.StructureNotifyMask)
+        win.set_wm_name("holder")
+        # Where asked, not where the window manager would place it: away from the creatures.
+        win.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize, x=x, y=y, width=w, height=h)
+        win.map()
+        cls.s.d.sync()
+        wait_until(lambda: win.get_attributes().map_state == X.IsViewable, what="a managed window")
+        return win
+
+    @classmethod
+    def active(cls):
+        v = cls.s.prop(cls.s.root, "_NET_ACTIVE_WINDOW", Xatom.WINDOW)
+        return v[0] if v else None
+
+    def run_program(self, name, *args):
+        prog = Program(self.s, name, *args)
+        self.addCleanup(self.end_program, prog)
+        return prog
+
+    def end_program(self, prog):
+        """Ends a program (once) and checks how it ended; a loop over the programs ends
+        each before the next starts, so no creature of one shows in the other's pixels."""
+        if prog.proc.stderr.closed:
+            return
+        if prog.proc.poll() is None:
+            self.assertEqual(prog.end(), 0, "an end signal ends the program normally")
+        stderr = prog.proc.stderr.read().decode(errors="replace")
+        prog.proc.stderr.close()
+        self.assertNotIn("X error", stderr)
+
+    def still_frame(self, prog, window):
+        """With the program stopped: the window's geometry, the names of the frames its
+        screen pixels match exactly, and the frame's alpha."""
+        g = window.get_geometry()
+        pixels = self.s.stable_capture(g.x, g.y, g.width, g.height)
+        names = frame_set(prog.name).matching(g.width, g.height, pixels)
+        alpha = frame_set(prog.name).frames[names[0]][2][3::4] if names else None
+        return g, names, alpha
+
+    def stopped_on_screen_creature(self, prog):
+        """Stops the program with one of its creatures wholly on the screen; answers it
+        with its geometry, frame names and alpha."""
+        self.s.xdotool("mousemove", 0, 0)  # the pointer is drawn into the screen's pixels
+
+        def found():
+            prog.stop()
+            self.s.settle()  # the server takes what the program had sent before its stop
+            windows = [(w, w.get_geometry()) for w in prog.sprites()]
+            for w, g in windows:
+                if on_screen(g) and not any(overlap(g, o) for v, o in windows if v.id != w.id):
+                    return w
+            prog.cont()
+            return None
+        window = wait_until(found, timeout=60, what="a creature wholly on the screen and apart from the others")
+        g, names, alpha = self.still_frame(prog, window)
+        if not names:
+            fs = frame_set(prog.name)
+            pixels = self.s.capture(g.x, g.y, g.width, g.height)
+            best = min((sum(a != b for a, b in zip(frames.colours(px), pixels)), n) for n, (_, _, px) in fs.frames.items())
+            others = [(o.x, o.y) for o in (v.get_geometry() for v in prog.ours()[0])]
+            want = frames.colours(fs.frames[best[1]][2])
+            apart = sorted({(i // 3 % g.width, i // 3 // g.width) for i in range(len(want)) if want[i] != pixels[i]})
+            pointer = self.s.root.query_pointer()
+            shot = save_screen(self.s, f"failure-{self.id().split('.')[-1]}-{g.x}-{g.y}")
+            others.append(("screen", shot))
+            others.append(("apart", apart[:3], apart[-3:], "pointer", pointer.root_x, pointer.root_y))
+            self.fail(f"the screen at {g.x},{g.y} shows none of the {prog.name} frames exactly; nearest "
+                      f"{best[1]} with {best[0]} bytes apart; windows at {others}")
+        return window, g, alpha
+
+    # --- the checks -------------------------------------------------------------------
+
+    def test_default_creatures_start_at_the_centre_with_the_frame_size(self):
+        for name, (count, size, _, _) in PROGRAMS.items():
+            with self.subTest(name):
+                drain(self.s)
+                self.s.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+                self.s.d.sync()
+                prog = self.run_program(name)
+                windows = prog.wait_sprites(count)
+                ids = {w.id for w in windows}
+                first = {}
+                for e in drain(self.s):
+                    if e.type == X.ConfigureNotify and e.window.id in ids and e.window.id not in first \
+                            and e.width == size:
+                        first[e.window.id] = (e.x, e.y, e.width, e.height)
+                self.s.root.change_attributes(event_mask=X.PropertyChangeMask)
+                self.assertEqual(sorted(first.values()), [(*CENTRE, size, size)] * count,
+                                 "each creature's first picture is at the centre of the primary screen")
+                depth = 32 if self.compositor else 24
+                for w in windows:
+                    self.assertEqual(w.get_geometry().depth, depth)
+                    self.assertTrue(w.get_attributes().override_redirect)
+                counts = prog.query()
+                self.assertEqual((counts["creatures"], counts["visible"]), (count, count))
+                self.assertEqual(counts["timers"], count, "one timer per creature on the one queue")
+                self.end_program(prog)
+
+    def test_screen_shows_the_premultiplied_frame_and_clicks_pass_where_alpha_is_0(self):
+        # A window below the creatures that catches what passes through them (black, so
+        # the screen still shows the frame over black).
+        catcher = self.s.root.create_window(0, 0, SCREEN[0], SCREEN[1], 0, X.CopyFromParent, X.InputOutput,
+                                            X.CopyFromParent, background_pixel=0, override_redirect=True,
+                                            event_mask=X.ButtonPressMask)
+        catcher.map()
+        self.s.d.sync()
+        self.addCleanup(lambda: (catcher.destroy(), self.s.d.sync()))
+        for name in PROGRAMS:
+            with self.subTest(name):
+                prog = self.run_program(name)
+                prog.wait_sprites(PROGRAMS[name][0])
+                window, g, alpha = self.stopped_on_screen_creature(prog)
+                clear = next(i for i, a in enumerate(alpha) if a == 0)
+                solid = min((i for i, a in enumerate(alpha) if a == 255),
+                            key=lambda i: abs(i % g.width - g.width // 2) + abs(i // g.width - g.height // 2))
+                drain(self.s)
+                at_clear = (g.x + clear % g.width, g.y + clear // g.width)
+                self.s.xdotool("mousemove", *at_clear, "click", 1)
+                presses = wait_until(lambda: [e for e in drain(self.s) if e.type == X.ButtonPress],
+                                     what="the click to reach the window below")
+                self.assertEqual((presses[0].root_x, presses[0].root_y), at_clear)
+
+                # The body takes a double-click: nothing reaches the window below.
+                self.s.xdotool("mousemove", g.x + solid % g.width, g.y + solid // g.width,
+                               "click", "--repeat", 2, "--delay", 80, 1)
+                self.s.d.sync()
+                prog.cont()
+                if name == "zorvane":
+                    wait_until(lambda: window.id not in [w.id for w in prog.ours()[0]],
+                               what="the butterfly to go")
+                    self.assertEqual(prog.query()["creatures"], PROGRAMS[name][0] - 1)
+                else:
+                    wait_until(lambda: window.get_attributes().map_state == X.IsUnmapped,
+                               what="the fly to hide")
+                    before = prog.query()
+                    self.assertEqual((before["creatures"], before["visible"]), (5, 4))
+                    wait_until(lambda: prog.query()["own"][window.id]["ticks"] > before["own"][window.id]["ticks"]
+                               or None, what="the hidden fly to tick on")
+                self.assertFalse([e for e in drain(self.s) if e.type == X.ButtonPress])
+                self.assertEqual(self.active(), self.holder.id, "no creature takes the focus")
+                self.assertEqual(self.s.d.get_input_focus().focus.id, self.holder.id)
+                clients = self.s.prop(self.s.root, "_NET_CLIENT_LIST", Xatom.WINDOW) or []
+                self.assertFalse(set(clients) & {w.id for w in prog.ours()[0]}, "no task-bar entry")
+                self.end_program(prog)
+
+    def test_pointer_motion_pauses_a_fly_for_200_ticks(self):
+        prog = self.run_program("quellum")
+        prog.wait_sprites(5)
+        window, g, alpha = self.stopped_on_screen_creature(prog)
+        solid = next(i for i, a in enumerate(alpha) if a == 255)
+        self.s.xdotool("mousemove", 0, 0)
+        self.s.xdotool("mousemove", g.x + solid % g.width, g.y + solid // g.width)
+        prog.cont()
+        own = wait_until(lambda: (lambda o: o if o["ticks_at_move"] >= 0 else None)(prog.query()["own"][window.id]),
+                         what="the fly to see the pointer")
+        # A tick may have run between the program's waking and its reading the motion.
+        pause = {"moved_at": own["ticks_at_move"], "shown_at": own["presentations_at_move"],
+                 "at": window.get_geometry(), "watched": 0}
+
+        def resumed():
+            geometry = window.get_geometry()  # read before the counts: it is older than they are
+            o = prog.query()["own"][window.id]
+            if o["ticks_at_move"] != pause["moved_at"]:
+                # Another window passed between the fly and the pointer at rest: coming
+                # back under it is a move over the fly too, and the pause starts again.
+                # Its place is read on the next round, after this answer.
+                pause.update(moved_at=o["ticks_at_move"], shown_at=o["presentations_at_move"], at=None)
+                return False
+            ticks = o["ticks"] - pause["moved_at"]
+            if ticks <= 200:
+                pause["watched"] = max(pause["watched"], ticks)
+                self.assertEqual(o["presentations"], pause["shown_at"], f"nothing shown {ticks} ticks in")
+                pause["at"] = pause["at"] or geometry
+                self.assertEqual((geometry.x, geometry.y), (pause["at"].x, pause["at"].y))
+                return False
+            return o["presentations"] > pause["shown_at"]
+
+        wait_until(resumed, timeout=60, what="the fly to fly on after its pause")
+        self.assertGreater(pause["watched"], 150, "the pause was watched through most of its ticks")
+
+    def test_on_top_creatures_stay_above_a_raised_window_and_others_do_not(self):
+        for args, above in (((), True), (("--not-on-top",), False)):
+            with self.subTest(args):
+                prog = self.run_program("zorvane", *args)
+                windows = prog.wait_sprites(2)
+                other = self.managed_window(300, 300, 400, 300)
+                wait_until(lambda: self.active() == other.id, what="the new window to be active")
+                prog.query()  # a round trip through the program: it has seen the restack
+                order = self.s.stacking()
+                frame = self.s.toplevel_of(other)
+                for w in windows:
+                    self.assertEqual(order.index(w.id) > order.index(frame), above)
+                self.end_program(prog)
+                other.destroy()
+                self.s.d.sync()
+                wait_until(lambda: self.active() != other.id, what="the window to go")
+                self.holder.set_input_focus(X.RevertToParent, X.CurrentTime)
+                self.s.d.sync()
+
+    def test_screenshot(self):
+        prog = self.run_program("zorvane", "--count", "6")
+        prog.wait_sprites(6)
+        wait_until(lambda: prog.query()["ticks"] > 300 or None, what="the butterflies to spread")
+        prog.stop()
+        self.s.settle()
+        self.s.settle()
+        save_screen(self.s, f"zorvane-{'composited' if self.compositor else 'shaped'}")
+
+
+class Composited(Desktop):
+    """openbox with xcompmgr: 32-bit windows with per-pixel alpha."""
+    compositor = True
+
+    def test_creatures_move_and_keep_within_the_work_area(self):
+        # A bottom panel takes 268 rows: the work area is 1024 x 500.
+        panel = self.s.root.create_window(0, SCREEN[1] - 268, SCREEN[0], 268, 0, X.CopyFromParent,
+                                          X.InputOutput, X.CopyFromParent, background_pixel=0)
+        panel.change_property(self.s.atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32,
+                              [self.s.atom("_NET_WM_WINDOW_TYPE_DOCK")])
+        panel.change_property(self.s.atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
+                              [0, 0, 0, 268, 0, 0, 0, 0, 0, 0, 0, SCREEN[0] - 1])
+        panel.map()
+        self.s.d.sync()
+
+        def work_area():
+            v = self.s.prop(self.s.root, "_NET_WORKAREA", Xatom.CARDINAL)
+            return v is not None and list(v[:4]) == [0, 0, SCREEN[0], 500]
+
+        wait_until(work_area, what="openbox to shrink the work area")
+        try:
+            for name, (_, size, low, reach) in PROGRAMS.items():
+                with self.subTest(name):
+                    self.s.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+                    drain(self.s)
+                    prog = self.run_program(name, "--count", "8")
+                    prog.wait_sprites(8)
+                    ids = {w.id for w in prog.sprites()}
+                    # The window trails the position by one step, and a push-back moves it by 3.
+                    slack = 10
+                    places = set()
+                    lowest = [-10 ** 6]
+
+                    def reached_bottom():
+                        for e in drain(self.s):
+                            if e.type == X.ConfigureNotify and e.window.id in ids:
+                                places.add((e.x, e.y))
+                                self.assertGreaterEqual(e.x, low - slack)
+                                self.assertGreaterEqual(e.y, low - slack)
+                                self.assertLessEqual(e.x + reach, SCREEN[0] + slack)
+                                self.assertLessEqual(e.y + reach, 500 + slack, "the panel's rows stay free")
+                                lowest[0] = max(lowest[0], e.y)
+                        return lowest[0] + reach >= 500 - slack
+
+                    wait_until(reached_bottom, timeout=120, what=f"a {name} creature to reach the work area's bottom")
+                    self.assertGreater(len(places), 20, "the creatures move")
+                    self.s.root.change_attributes(event_mask=X.PropertyChangeMask)
+                    self.end_program(prog)
+        finally:
+            panel.destroy()
+            self.s.d.sync()
+
+
+class Shaped(Desktop):
+    """openbox without a compositor: shaped 24-bit windows over black."""
+    compositor = False
+
+    def test_the_window_shape_is_the_frames_visible_pixels(self):
+        prog = self.run_program("quellum")
+        prog.wait_sprites(5)
+        window, g, alpha = self.stopped_on_screen_creature(prog)
+        rects = window.shape_get_rectangles(shape.SK.Bounding).rectangles
+        inside = bytearray(g.width * g.height)
+        for r in rects:
+            for y in range(r.y, r.y + r.height):
+                for x in range(r.x, r.x + r.width):
+                    inside[y * g.width + x] += 1
+        self.assertEqual(bytes(inside), bytes(1 if a else 0 for a in alpha))
+        prog.cont()
+
+
+if __name__ == "__main__":
+    unittest.main()
