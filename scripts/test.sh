@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: native unit tests (also under
-# AddressSanitizer and UndefinedBehaviorSanitizer), a short fuzz run, the Windows-side
-# tests and the end-to-end tests of both programs under Wine.
+# AddressSanitizer and UndefinedBehaviorSanitizer), the native Linux programs end to end,
+# a short fuzz run, the Windows-side tests and the end-to-end tests of both programs under
+# Wine.
 #
 # The Wine tests run on an Xvfb of their own: they move the pointer, expect a black root
 # window and Wine's stand-alone tray, so they never use the desktop they were started
@@ -27,6 +28,9 @@ step "Native unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBUILD_ART=OFF >/dev/null
 cmake --build "$root/build/sanitize" -j"$jobs"
 ctest --test-dir "$root/build/sanitize" --output-on-failure -j"$jobs"
+
+step "Native Linux programs end to end (private Xvfb, openbox, with and without a compositor)"
+"$root/scripts/test-linux.sh"
 
 step "Short fuzz run of the PNG decoder and the frame conversion (libFuzzer, 30 s per target)"
 "$root/scripts/fuzz.sh"
