@@ -18,3 +18,14 @@ set(Quellum_DESCRIPTION "Quellum - flies on the desktop")
 set(Quellum_SETTINGS_KEY "Software\\QuellumPro")
 set(Quellum_RUN_VALUE QuellumPro)
 set(Quellum_CLOSE_REQUEST 1127)
+
+# For the user's README.txt in each package (installer/README.txt.in).
+set(Zorvane_SUMMARY "Butterflies flutter about your desktop, rest now and then, and turn back at the edges of the screen.")
+set(Zorvane_CREATURES butterflies)
+set(Zorvane_MENU "Settings, Add butterfly, Add 5 butterflies, Close all butterflies, About..., Exit")
+set(Zorvane_DOUBLE_CLICK "Double-click a butterfly to send it away.")
+
+set(Quellum_SUMMARY "House flies dart about your desktop, land and rub their legs, and freeze while the mouse moves over them.")
+set(Quellum_CREATURES flies)
+set(Quellum_MENU "设置 (settings), 添加1只苍蝇 (add a fly), 添加5只苍蝇 (add 5 flies), 关闭所有苍蝇 (close all flies), 关于 (about), 退出 (exit)")
+set(Quellum_DOUBLE_CLICK "Double-click a fly to hide it.")
