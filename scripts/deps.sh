@@ -11,6 +11,8 @@ packages=(
     g++-mingw-w64-i686 mingw-w64-tools libz-mingw-w64-dev
     # running and testing under Wine on a virtual display
     wine wine32:i386 xvfb x11-utils xdotool imagemagick fonts-wqy-microhei python3 procps
+    # setup programs (scripts/package.sh)
+    nsis
 )
 
 missing=()
