@@ -10,7 +10,7 @@ import unittest
 import zipfile
 from pathlib import Path
 
-from harness import (BUILD, PROFILES, ROOT, RUN_KEY, Program, WineTestCase, reg, reg_values, stop_wineserver,
+from harness import (BUILD, PROFILES, ROOT, RUN_KEY, Probe, Program, WineTestCase, reg, reg_values, stop_wineserver,
                      wait_for, wine_env)
 
 PACKAGES = Path(os.environ.get("PACKAGES_DIR", ROOT / "dist"))
@@ -353,6 +353,21 @@ class InstallerMixin:
 
 class ZorvaneInstaller(InstallerMixin, WineTestCase):
     program_name = "Zorvane"
+
+    def test_silent_upgrade_fails_and_replaces_nothing_while_a_copy_does_not_end(self):
+        """The setup program waits half a minute for a copy to end; it neither kills one
+        that does not nor writes its file under it. (One product: the same script.)"""
+        self.assertEqual(self.run_setup("/S"), 0)
+        installed = unix_path(self.exe)
+        installed.write_bytes(b"the installed file")
+        stuck = Probe()  # a process of its own, holding a control window deaf to the request
+        try:
+            stuck("decoy", "TfrmMain", self.profile["caption"])
+            self.assertEqual(self.run_setup("/S"), 2, "the silent setup did not report its failure")
+            self.assertIsNone(stuck.proc.poll(), "the copy was killed")
+            self.assertEqual(installed.read_bytes(), b"the installed file", "the file was replaced")
+        finally:
+            stuck.close()
 
 
 class QuellumInstaller(InstallerMixin, WineTestCase):

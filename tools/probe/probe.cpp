@@ -383,6 +383,19 @@ std::string Run(const std::vector<std::string>& a) {
         for (size_t i = 1; i < a.size(); ++i) path += (i > 1 ? " " : "") + a[i];
         return cmd == "version" ? VersionInfo(Wide(path)) : ManifestOf(Wide(path));
     }
+    if (cmd == "decoy") {  // decoy CLASS CAPTION...: a hidden window that answers no message of its own
+        std::wstring cls = Wide(arg(1));
+        std::string caption;
+        for (size_t i = 2; i < a.size(); ++i) caption += (i > 2 ? " " : "") + a[i];
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = cls.c_str();
+        RegisterClassW(&wc);
+        HWND h = CreateWindowExW(0, cls.c_str(), Wide(caption).c_str(), WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+        return h ? Hex(h) : Error("CreateWindowEx failed");
+    }
     if (cmd == "modules") return Modules(static_cast<DWORD>(std::atoi(arg(1).c_str())));
     if (cmd == "catchshow") return CatchShow(arg(1), static_cast<DWORD>(std::atoi(arg(2).c_str())));
     if (cmd == "resume") return Resume();
