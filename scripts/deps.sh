@@ -21,6 +21,8 @@ packages=(
     openbox xcompmgr python3-xlib
     # benchmark: the peer measured beside ours
     xpenguins
+    # setup programs (scripts/package.sh)
+    nsis
 )
 
 missing=()

@@ -21,6 +21,9 @@ step "Dependencies"
 step "Build"
 "$root/scripts/build.sh"
 
+step "Packages: setup programs and portable zips in dist/, built twice to the same bytes"
+"$root/scripts/package.sh" --check
+
 step "Native unit tests"
 ctest --test-dir "$root/build/native" --output-on-failure -j"$jobs"
 

@@ -3,6 +3,7 @@
 // answers one JSON line per command.
 #include <windows.h>
 #include <sddl.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -274,6 +275,61 @@ std::string TextMask(const std::string& which, const std::string& text, const st
     return out + "]";
 }
 
+// What Explorer's Properties show of a file: the fixed versions and the English strings.
+std::string VersionInfo(const std::wstring& path) {
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    if (!size) return "null";
+    std::vector<BYTE> data(size);
+    if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data())) return Error("GetFileVersionInfo failed");
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    std::string out = "{";
+    if (VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
+        auto quad = [](DWORD ms, DWORD ls) {
+            return "[" + std::to_string(HIWORD(ms)) + "," + std::to_string(LOWORD(ms)) + "," +
+                   std::to_string(HIWORD(ls)) + "," + std::to_string(LOWORD(ls)) + "]";
+        };
+        out += "\"file\":" + quad(fixed->dwFileVersionMS, fixed->dwFileVersionLS) +
+               ",\"product\":" + quad(fixed->dwProductVersionMS, fixed->dwProductVersionLS);
+    }
+    for (const wchar_t* name : {L"ProductName", L"ProductVersion", L"FileVersion", L"FileDescription",
+                                L"LegalCopyright", L"CompanyName", L"OriginalFilename"}) {
+        wchar_t* text = nullptr;
+        std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+        if (VerQueryValueW(data.data(), query.c_str(), reinterpret_cast<void**>(&text), &length) && text)
+            out += std::string(out.size() > 1 ? "," : "") + Quote(Utf8(name)) + ":" + Quote(Utf8(text));
+    }
+    return out + "}";
+}
+
+// The text of a file's process manifest (resource type 24, id 1), as the loader reads it.
+std::string ManifestOf(const std::wstring& path) {
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return Error("LoadLibraryEx failed");
+    std::string text = "null";
+    if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+        HGLOBAL loaded = LoadResource(module, found);
+        const char* bytes = static_cast<const char*>(LockResource(loaded));
+        if (bytes) text = Quote(std::string(bytes, SizeofResource(module, found)));
+    }
+    FreeLibrary(module);
+    return text;
+}
+
+// The full paths of the modules a process has loaded, its exe first.
+std::string Modules(DWORD pid) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+    if (snapshot == INVALID_HANDLE_VALUE) return Error("CreateToolhelp32Snapshot failed");
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    std::string out = "[";
+    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry))
+        out += std::string(out.size() > 1 ? "," : "") + Quote(Utf8(entry.szExePath));
+    CloseHandle(snapshot);
+    return out + "]";
+}
+
 std::string Run(const std::vector<std::string>& a);
 
 std::string Run(const std::vector<std::string>& a) {
@@ -399,6 +455,26 @@ std::string Run(const std::vector<std::string>& a) {
         for (size_t i = 3; i < a.size(); ++i) face += (i > 3 ? " " : "") + a[i];
         return TextMask(arg(1), arg(2), face);
     }
+
+    if (cmd == "version" || cmd == "manifest") {  // version PATH... / manifest PATH...
+        std::string path;
+        for (size_t i = 1; i < a.size(); ++i) path += (i > 1 ? " " : "") + a[i];
+        return cmd == "version" ? VersionInfo(Wide(path)) : ManifestOf(Wide(path));
+    }
+    if (cmd == "decoy") {  // decoy CLASS CAPTION...: a hidden window that answers no message of its own
+        std::wstring cls = Wide(arg(1));
+        std::string caption;
+        for (size_t i = 2; i < a.size(); ++i) caption += (i > 2 ? " " : "") + a[i];
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = cls.c_str();
+        RegisterClassW(&wc);
+        HWND h = CreateWindowExW(0, cls.c_str(), Wide(caption).c_str(), WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+        return h ? Hex(h) : Error("CreateWindowEx failed");
+    }
+    if (cmd == "modules") return Modules(static_cast<DWORD>(std::atoi(arg(1).c_str())));
     if (cmd == "catchshow") return CatchShow(arg(1), static_cast<DWORD>(std::atoi(arg(2).c_str())));
     if (cmd == "resume") return Resume();
     if (cmd == "sleep") {

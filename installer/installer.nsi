@@ -1,0 +1,215 @@
+; Setup program of one product, per user and without administrator rights. Everything that
+; differs between the products comes in as a define (installer/CMakeLists.txt passes them
+; from cmake/products.cmake):
+;   PRODUCT        program name, also the exe's name and the caption's first word
+;   VERSION        as the caption shows it, e.g. 1.0; VERSION_QUAD, e.g. 1.0.0.0
+;   DESCRIPTION    one line on what it is
+;   PUBLISHER      who makes it
+;   SETTINGS_KEY   the program's settings under HKEY_CURRENT_USER
+;   RUN_VALUE      the program's value under the current user's Run key
+;   CLOSE_REQUEST  the message that makes a running copy save its settings and end
+;   STAGE          folder with the files to install: <PRODUCT>.exe, LICENSE.txt, README.txt
+;   ICON           the program's icon (.ico), also the setup program's
+;   WIZARD_BITMAP  the picture of the first and last pages (164 x 314 BMP)
+;   OUTFILE        the setup program to write
+
+Unicode true
+SetCompressor /SOLID /FINAL lzma
+; No file times in the setup program: the same files make the same bytes.
+SetDateSave off
+RequestExecutionLevel user
+ManifestSupportedOS all
+
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include MUI2.nsh
+
+!define EXE "${PRODUCT}.exe"
+!define UNINSTALLER "uninstall.exe"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+!define CONTROL_CLASS "TfrmMain"
+!define CLOSE_TIMEOUT_MS 30000
+!define SYNCHRONIZE 0x00100000
+!define WAIT_OBJECT_0 0
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
+; An upgrade goes where the last install went.
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PRODUCT} ${VERSION}"
+
+VIProductVersion "${VERSION_QUAD}"
+VIFileVersion "${VERSION_QUAD}"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} setup"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) ${PUBLISHER}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
+!define MUI_ABORTWARNING
+!define MUI_WELCOMEPAGE_TEXT "Setup installs ${PRODUCT} ${VERSION} for you alone, in your own folders: no administrator rights are needed.$\r$\n$\r$\nIf ${PRODUCT} is running, Setup ends it first; its settings are saved and kept.$\r$\n$\r$\nClick Next to continue."
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
+!define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT} now"
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; How many running copies the last CloseRunningCopies ended.
+Var ClosedCopies
+
+; Ends every running copy of this product the way the program itself offers: the close
+; request to its control window (class TfrmMain, caption "<PRODUCT> <version>"), on which
+; it saves its settings and exits with code 0. Waits for each process to end, since its
+; exe cannot be replaced or removed before. A copy that does not end is left running and
+; the user may retry; a silent run gives up with an error instead.
+!macro CLOSE_RUNNING_COPIES UN
+Function ${UN}CloseRunningCopies
+    Push $0
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    StrCpy $ClosedCopies 0
+    StrCpy $0 0
+    next:
+        FindWindow $0 "${CONTROL_CLASS}" "" 0 $0
+        StrCmp $0 0 done
+        System::Call 'user32::GetWindowTextW(p r0, w .r1, i ${NSIS_MAX_STRLEN}) i'
+        StrLen $2 "${PRODUCT} "
+        StrCpy $1 $1 $2
+        ; The other product's control window has the same class: only the caption tells.
+        StrCmpS $1 "${PRODUCT} " 0 next
+        DetailPrint "Closing the running ${PRODUCT}"
+        System::Call 'user32::GetWindowThreadProcessId(p r0, *i 0 r2) i'
+        System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i r2) p .r3'
+        System::Call 'user32::PostMessageW(p r0, i ${CLOSE_REQUEST}, p 0, p 0) i'
+        ${If} $3 P<> 0
+            System::Call 'kernel32::WaitForSingleObject(p r3, i ${CLOSE_TIMEOUT_MS}) i .r4'
+            System::Call 'kernel32::CloseHandle(p r3) i'
+        ${Else}
+            ; No handle to wait on: wait for the window to go instead.
+            StrCpy $4 1
+            ${For} $2 1 120
+                Sleep 250
+                System::Call 'user32::IsWindow(p r0) i .r1'
+                ${If} $1 = 0
+                    StrCpy $4 ${WAIT_OBJECT_0}
+                    ${Break}
+                ${EndIf}
+            ${Next}
+        ${EndIf}
+        ${If} $4 <> ${WAIT_OBJECT_0}
+            MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+                "${PRODUCT} is still running and did not end when asked.$\n$\nEnd it from its menu (Exit), then choose Retry." \
+                /SD IDCANCEL IDRETRY retry
+            Abort "${PRODUCT} is still running."
+            retry:
+        ${Else}
+            IntOp $ClosedCopies $ClosedCopies + 1
+        ${EndIf}
+        ; The window list has changed: search again from the top.
+        StrCpy $0 0
+        Goto next
+    done:
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
+!macroend
+!insertmacro CLOSE_RUNNING_COPIES ""
+!insertmacro CLOSE_RUNNING_COPIES "un."
+
+Section "${PRODUCT}"
+    SetShellVarContext current
+    Call CloseRunningCopies
+
+    SetOutPath "$INSTDIR"
+    File "${STAGE}/${EXE}"
+    File "${STAGE}/LICENSE.txt"
+    File "${STAGE}/README.txt"
+    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0 SW_SHOWNORMAL "" "${DESCRIPTION}"
+
+    ; The entry in Apps and features.
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE},0"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Comments" "${DESCRIPTION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+    ${GetSize} "$INSTDIR" "/S=0K /G=0" $0 $1 $2
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+    ; A silent upgrade starts again what it ended; the finish page offers it otherwise.
+    ${If} ${Silent}
+    ${AndIf} $ClosedCopies > 0
+        Exec '"$INSTDIR\${EXE}"'
+    ${EndIf}
+SectionEnd
+
+Section "Uninstall"
+    SetShellVarContext current
+    Call un.CloseRunningCopies
+
+    MessageBox MB_YESNO|MB_ICONQUESTION \
+        "Keep your ${PRODUCT} settings for a later install?$\n$\nThey are kept in the registry under HKEY_CURRENT_USER\${SETTINGS_KEY}." \
+        /SD IDYES IDYES keep_settings
+        DeleteRegKey HKCU "${SETTINGS_KEY}"
+    keep_settings:
+
+    ; "Load on startup" of this installation goes; one of a copy elsewhere stays.
+    ReadRegStr $0 HKCU "${RUN_KEY}" "${RUN_VALUE}"
+    StrCpy $1 $0 1
+    ${If} $1 == '"'
+        StrCpy $0 $0 "" 1
+        StrCpy $1 $0 1 -1
+        ${If} $1 == '"'
+            StrCpy $0 $0 -1
+        ${EndIf}
+    ${EndIf}
+    ${If} $0 != ""
+        ; Both as long names, so "PROGRA~1" and the like compare equal; case does not matter.
+        System::Call 'kernel32::GetLongPathNameW(w r0, w .r1, i ${NSIS_MAX_STRLEN}) i .r3'
+        ${If} $3 <> 0
+            StrCpy $0 $1
+        ${EndIf}
+        StrCpy $2 "$INSTDIR\${EXE}"
+        System::Call 'kernel32::GetLongPathNameW(w r2, w .r1, i ${NSIS_MAX_STRLEN}) i .r3'
+        ${If} $3 <> 0
+            StrCpy $2 $1
+        ${EndIf}
+        ${If} $0 == $2
+            DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
+        ${EndIf}
+    ${EndIf}
+
+    Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "$INSTDIR\${EXE}"
+    Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\README.txt"
+    Delete "$INSTDIR\${UNINSTALLER}"
+    ; Only when empty: files the user put there stay.
+    RMDir "$INSTDIR"
+
+    ; Last, so that the entry stays while anything above is not done.
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd
