@@ -10,8 +10,8 @@ import unittest
 import zipfile
 from pathlib import Path
 
-from harness import (BUILD, PROFILES, ROOT, RUN_KEY, Probe, Program, WineTestCase, reg, reg_values, stop_wineserver,
-                     wait_for, wine_env)
+from harness import (BUILD, PROFILES, ROOT, RUN_KEY, Probe, Program, WineTestCase, ensure_prefix, reg, reg_values,
+                     stop_wineserver, wait_for, wine_env)
 
 PACKAGES = Path(os.environ.get("PACKAGES_DIR", ROOT / "dist"))
 PREFIX = ROOT / "build" / "wineprefix-installer"
@@ -36,8 +36,7 @@ def setUpModule():
     if PREFIX.exists():
         stop_wineserver()
         shutil.rmtree(PREFIX)
-    subprocess.run(["wineboot", "-i"], env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, check=True)
+    ensure_prefix()
 
 
 def tearDownModule():
