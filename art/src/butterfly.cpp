@@ -261,13 +261,13 @@ void drawButterfly(cairo_t* cr, double span, Detail detail) {
     paintBody(cr, detail);
 }
 
-RgbaImage butterflyFrame(int phase, double dx, double dy) {
-    Canvas canvas(140, 140);
+RgbaImage butterflyFrame(int phase, double dx, double dy, int scale) {
+    Canvas canvas(140 * scale, 140 * scale);
     cairo_t* cr = canvas.cr;
-    cairo_translate(cr, 70.0, 70.0);
+    cairo_translate(cr, 70.0 * scale, 70.0 * scale);
     // Local -y (the head) onto the course direction.
     cairo_rotate(cr, std::atan2(dy, dx) + M_PI / 2);
-    cairo_scale(cr, kFrameScale, kFrameScale);
+    cairo_scale(cr, kFrameScale * scale, kFrameScale * scale);
     cairo_translate(cr, 0.0, kFrameShift);
     drawButterfly(cr, butterflySpan(phase), Detail::Full);
     return canvas.image();

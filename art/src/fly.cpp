@@ -278,11 +278,11 @@ FlyPose flyLandingPose(int phase) {
     return pose;
 }
 
-RgbaImage flyFrame(const FlyPose& pose, double dx, double dy) {
-    Canvas canvas(60, 60);
-    cairo_translate(canvas.cr, 30.0, 30.0);
+RgbaImage flyFrame(const FlyPose& pose, double dx, double dy, int scale) {
+    Canvas canvas(60 * scale, 60 * scale);
+    cairo_translate(canvas.cr, 30.0 * scale, 30.0 * scale);
     cairo_rotate(canvas.cr, std::atan2(dy, dx) + M_PI / 2);
-    cairo_scale(canvas.cr, kFrameScale, kFrameScale);
+    cairo_scale(canvas.cr, kFrameScale * scale, kFrameScale * scale);
     drawFly(canvas.cr, pose, Detail::Full);
     return canvas.image();
 }

@@ -54,18 +54,21 @@ struct Frame {
     RgbaImage image;
 };
 
-// Writes the frames and their resource script; the names come from the profile, which is
-// what the programs look frames up by.
-void writeFrameSet(const fs::path& programDir, const std::vector<Frame>& frames) {
+// Writes the frames and their resource script, the 96-dpi set first and then the same
+// frames drawn at twice the size; the names come from the profile, which is what the
+// programs look frames up by.
+void writeFrameSet(const fs::path& programDir, const std::vector<Frame>& frames, const std::vector<Frame>& doubles) {
     const fs::path dir = freshFrameDir(programDir);
     // The frames are language neutral; without this line windres would tag them US English.
     std::string rc = "LANGUAGE 0, 0\n";
-    for (const Frame& frame : frames) {
-        const fs::path file = dir / (frame.name + ".png");
-        writeFile(file, encodePng(frame.image, kSoftware));
-        // The name as a wide string: windres joins a plain quoted name to the file name
-        // on the line before it, as adjacent string literals.
-        rc += "L\"" + frame.name + "\" RCDATA \"" + rcString(file) + "\"\n";
+    for (const std::vector<Frame>* set : {&frames, &doubles}) {
+        for (const Frame& frame : *set) {
+            const fs::path file = dir / (frame.name + ".png");
+            writeFile(file, encodePng(frame.image, kSoftware));
+            // The name as a wide string: windres joins a plain quoted name to the file name
+            // on the line before it, as adjacent string literals.
+            rc += "L\"" + frame.name + "\" RCDATA \"" + rcString(file) + "\"\n";
+        }
     }
     writeText(programDir / "frames.rc", rc);
 }
@@ -142,13 +145,14 @@ RgbaImage contactSheet(const std::vector<std::vector<const RgbaImage*>>& rows,
 
 void generateZorvane(const fs::path& dir) {
     fs::create_directories(dir);
-    std::vector<Frame> frames;
+    std::vector<Frame> frames, doubles;
     for (const std::string& name : core::frameNames(core::zorvaneProfile())) {
         const auto [phase, course] = twoNumbers(name);  // phase first in this set
         const core::CourseStep step = core::kButterflyCourseSteps[course - 1];
         frames.push_back({name, butterflyFrame(phase, step.dx, step.dy)});
+        doubles.push_back({core::doubleSizeFrameName(name), butterflyFrame(phase, step.dx, step.dy, 2)});
     }
-    writeFrameSet(dir, frames);
+    writeFrameSet(dir, frames, doubles);
 
     std::vector<std::vector<const RgbaImage*>> rows(core::kButterflyCourses);
     for (const Frame& frame : frames) {
@@ -169,14 +173,16 @@ void generateZorvane(const fs::path& dir) {
 
 void generateQuellum(const fs::path& dir) {
     fs::create_directories(dir);
-    std::vector<Frame> frames;
+    std::vector<Frame> frames, doubles;
     for (const std::string& name : core::frameNames(core::quellumProfile())) {
         const bool landed = name[0] == 'L';
         const auto [course, phase] = twoNumbers(name);  // course first in this set
         const core::CourseStep step = core::kFlyCourseSteps[course - 1];
-        frames.push_back({name, flyFrame(landed ? flyLandingPose(phase) : flyFlightPose(phase), step.dx, step.dy)});
+        const FlyPose pose = landed ? flyLandingPose(phase) : flyFlightPose(phase);
+        frames.push_back({name, flyFrame(pose, step.dx, step.dy)});
+        doubles.push_back({core::doubleSizeFrameName(name), flyFrame(pose, step.dx, step.dy, 2)});
     }
-    writeFrameSet(dir, frames);
+    writeFrameSet(dir, frames, doubles);
 
     std::vector<std::vector<const RgbaImage*>> rows(core::kFlyCourses, std::vector<const RgbaImage*>(11));
     for (const Frame& frame : frames) {

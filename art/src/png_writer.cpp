@@ -33,8 +33,8 @@ int paeth(int a, int b, int c) {
 }
 
 // Filters every row with whichever of the five filters gives the smallest sum of
-// absolute (signed) residuals: the usual heuristic, and it keeps the frames small.
-std::vector<std::uint8_t> filterRows(const RgbaImage& img) {
+// absolute (signed) residuals: the usual heuristic.
+std::vector<std::uint8_t> filterRowsByHeuristic(const RgbaImage& img) {
     const std::size_t rowBytes = std::size_t(img.width) * 4;
     std::vector<std::uint8_t> out;
     out.reserve((rowBytes + 1) * img.height);
@@ -73,9 +73,43 @@ std::vector<std::uint8_t> filterRows(const RgbaImage& img) {
     return out;
 }
 
+// Every row with filter type 0. Line art on a clear ground repeats long runs of the row
+// above, which deflate finds unfiltered; the residuals of the heuristic break them up.
+std::vector<std::uint8_t> unfilteredRows(const RgbaImage& img) {
+    const std::size_t rowBytes = std::size_t(img.width) * 4;
+    std::vector<std::uint8_t> out;
+    out.reserve((rowBytes + 1) * img.height);
+    for (int y = 0; y < img.height; ++y) {
+        out.push_back(0);
+        out.insert(out.end(), img.at(0, y), img.at(0, y) + rowBytes);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> deflate(const std::vector<std::uint8_t>& raw) {
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+        throw std::runtime_error("encodePng: deflate failed");
+    packed.resize(packedSize);
+    return packed;
+}
+
+std::vector<std::uint8_t> compressedRows(const RgbaImage& img, RowFilters filters) {
+    switch (filters) {
+        case RowFilters::PerRowHeuristic: return deflate(filterRowsByHeuristic(img));
+        case RowFilters::None: return deflate(unfilteredRows(img));
+        case RowFilters::Smallest: break;
+    }
+    std::vector<std::uint8_t> heuristic = deflate(filterRowsByHeuristic(img));
+    std::vector<std::uint8_t> none = deflate(unfilteredRows(img));
+    // A tie keeps the heuristic, which every picture used before.
+    return none.size() < heuristic.size() ? none : heuristic;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> encodePng(const RgbaImage& image, const std::string& software) {
+std::vector<std::uint8_t> encodePng(const RgbaImage& image, const std::string& software, RowFilters filters) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != std::size_t(image.width) * image.height * 4)
         throw std::invalid_argument("encodePng: bad image");
@@ -99,13 +133,7 @@ std::vector<std::uint8_t> encodePng(const RgbaImage& image, const std::string& s
     itxt.insert(itxt.end(), software.begin(), software.end());
     chunk(out, "iTXt", itxt);
 
-    const std::vector<std::uint8_t> raw = filterRows(image);
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
-        throw std::runtime_error("encodePng: deflate failed");
-    packed.resize(packedSize);
-    chunk(out, "IDAT", packed);
+    chunk(out, "IDAT", compressedRows(image, filters));
 
     chunk(out, "IEND", {});
     return out;

@@ -77,4 +77,6 @@ std::vector<std::string> frameNames(const ProductProfile& profile) {
     return names;
 }
 
+std::string doubleSizeFrameName(const std::string& frameName) { return frameName + "@2x"; }
+
 }  // namespace core

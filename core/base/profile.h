@@ -42,4 +42,8 @@ const ProductProfile& quellumProfile();
 // Every frame resource name of the program, in a stable order.
 std::vector<std::string> frameNames(const ProductProfile& profile);
 
+// The resource name of a frame drawn at twice the size: "1_1" -> "1_1@2x". No name of
+// the 96-dpi sets holds an '@', so the two sets never share a name.
+std::string doubleSizeFrameName(const std::string& frameName);
+
 }  // namespace core
