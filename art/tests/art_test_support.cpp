@@ -50,6 +50,15 @@ const fs::path& generatedArt() {
     return dir;
 }
 
+std::vector<std::string> frameSetNames(const core::ProductProfile& profile, int scale) {
+    std::vector<std::string> names = core::frameNames(profile);
+    if (scale == 2)
+        for (std::string& name : names) name = core::doubleSizeFrameName(name);
+    else if (scale != 1)
+        throw std::invalid_argument("no frame set at scale " + std::to_string(scale));
+    return names;
+}
+
 std::vector<std::uint8_t> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/profile.h"
 #include "png/png_decoder.h"
 
 namespace arttest {
@@ -17,6 +18,10 @@ fs::path runGenerator();
 // One shared run for the tests that only read the output: the folder named by
 // ART_TEST_OUTPUT when set, else a run of its own.
 const fs::path& generatedArt();
+
+// The names of one frame set: the program's frame names at scale 1, their double-size
+// names at scale 2.
+std::vector<std::string> frameSetNames(const core::ProductProfile& profile, int scale);
 
 std::vector<std::uint8_t> readBytes(const fs::path& path);
 core::PngImage decodeFile(const fs::path& path);

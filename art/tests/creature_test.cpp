@@ -1,5 +1,5 @@
 // What the frames show: heads along their course's step, wings that close over the phases,
-// and the same bytes on every run.
+// at both sizes the same shape, and the same bytes on every run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,24 +14,35 @@ namespace {
 
 using namespace arttest;
 
-core::PngImage butterfly(int phase, int course) {
+// The frame's file name at scale 1 (the 96-dpi set) or 2 (drawn at twice the size).
+std::string fileName(const std::string& name, int scale) {
+    return (scale == 2 ? core::doubleSizeFrameName(name) : name) + ".png";
+}
+
+core::PngImage butterfly(int phase, int course, int scale) {
     return decodeFile(generatedArt() / "zorvane" / "frames" /
-                      (std::to_string(phase) + "_" + std::to_string(course) + ".png"));
+                      fileName(std::to_string(phase) + "_" + std::to_string(course), scale));
 }
 
 bool visible(const std::uint8_t* p) { return p[3] > 0; }
 
+// Every test of what the frames show runs on both sets.
+class FramesAtScale : public ::testing::TestWithParam<int> {};
+using ButterflyFrames = FramesAtScale;
+using FlyFrames = FramesAtScale;
+
 // The butterfly's mass (big forewings, antennae) lies ahead of the frame centre, so the
 // centroid's direction from the centre tells the head from the tail, not just the axis.
-TEST(ButterflyFrames, HeadPointsAlongTheCourseStepInEveryPhase) {
+TEST_P(ButterflyFrames, HeadPointsAlongTheCourseStepInEveryPhase) {
+    const int scale = GetParam();
     for (int course = 1; course <= core::kButterflyCourses; ++course) {
         const core::CourseStep step = core::kButterflyCourseSteps[course - 1];
         for (int phase = 1; phase <= 8; ++phase) {
-            const core::PngImage img = butterfly(phase, course);
+            const core::PngImage img = butterfly(phase, course, scale);
             const Centroid c = centroidOf(img, visible);
             const double ox = c.x - img.width / 2.0, oy = c.y - img.height / 2.0;
             SCOPED_TRACE("frame " + std::to_string(phase) + "_" + std::to_string(course));
-            ASSERT_GT(std::hypot(ox, oy), 3.0) << "too little lead to tell the head";
+            ASSERT_GT(std::hypot(ox, oy), 3.0 * scale) << "too little lead to tell the head";
             EXPECT_LT(angleBetween(ox, oy, step.dx, step.dy), 3.0);
         }
     }
@@ -39,7 +50,8 @@ TEST(ButterflyFrames, HeadPointsAlongTheCourseStepInEveryPhase) {
 
 // Fly: the red-brown eyes sit at the head, so they lie from the body's centroid along the
 // course, flying or standing.
-TEST(FlyFrames, EyesLeadAlongTheCourseStepInEveryFrame) {
+TEST_P(FlyFrames, EyesLeadAlongTheCourseStepInEveryFrame) {
+    const int scale = GetParam();
     auto eye = [](const std::uint8_t* p) { return p[3] > 200 && p[0] > 80 && p[0] > 2 * p[1]; };
     for (int course = 1; course <= core::kFlyCourses; ++course) {
         const core::CourseStep step = core::kFlyCourseSteps[course - 1];
@@ -49,9 +61,9 @@ TEST(FlyFrames, EyesLeadAlongTheCourseStepInEveryFrame) {
             names.push_back("L" + std::to_string(course) + "_" + std::to_string(phase));
         for (const std::string& name : names) {
             SCOPED_TRACE(name);
-            const core::PngImage img = decodeFile(generatedArt() / "quellum" / "frames" / (name + ".png"));
+            const core::PngImage img = decodeFile(generatedArt() / "quellum" / "frames" / fileName(name, scale));
             const Centroid eyes = centroidOf(img, eye), body = centroidOf(img, visible);
-            ASSERT_GT(eyes.weight, 10.0) << "no red-brown eyes found";
+            ASSERT_GT(eyes.weight, 10.0 * scale * scale) << "no red-brown eyes found";
             EXPECT_LT(angleBetween(eyes.x - body.x, eyes.y - body.y, step.dx, step.dy), 4.0);
         }
     }
@@ -59,14 +71,15 @@ TEST(FlyFrames, EyesLeadAlongTheCourseStepInEveryFrame) {
 
 // Phase 1 spread flat .. phase 8 raised almost shut: less wing is seen at every step, and
 // the width across the body falls to well under half.
-TEST(ButterflyFrames, WingsCloseStepByStepFromPhaseOneToEight) {
+TEST_P(ButterflyFrames, WingsCloseStepByStepFromPhaseOneToEight) {
+    const int scale = GetParam();
     for (int course = 1; course <= core::kButterflyCourses; ++course) {
         const core::CourseStep step = core::kButterflyCourseSteps[course - 1];
         const double len = std::hypot(step.dx, step.dy);
         const double px = -step.dy / len, py = step.dx / len;  // across the body
         double lastArea = 1e9, firstWidth = 0, lastWidth = 0;
         for (int phase = 1; phase <= 8; ++phase) {
-            const core::PngImage img = butterfly(phase, course);
+            const core::PngImage img = butterfly(phase, course, scale);
             double area = 0, lo = 1e9, hi = -1e9;
             for (std::uint32_t y = 0; y < img.height; ++y)
                 for (std::uint32_t x = 0; x < img.width; ++x) {
@@ -85,6 +98,46 @@ TEST(ButterflyFrames, WingsCloseStepByStepFromPhaseOneToEight) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Sets, ButterflyFrames, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "Base" : "DoubleSize"; });
+INSTANTIATE_TEST_SUITE_P(Sets, FlyFrames, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "Base" : "DoubleSize"; });
+
+// A double-size frame reduced 2x2 must cover what its 96-dpi frame covers: the same
+// creature at the same place and turn, not merely a similar picture. The measure is the
+// alpha that differs, over the alpha the frame holds; the art gives at most about 0.03
+// (thin wing edges fall on pixels differently), and a shift of half a 96-dpi pixel
+// already gives 0.035 to 0.12.
+TEST(DoubleSizeFrames, ReducedAlphaCoversWhatTheBaseFrameCovers) {
+    struct Set {
+        const char* dir;
+        const core::ProductProfile& profile;
+    };
+    for (const Set& set : {Set{"zorvane", core::zorvaneProfile()}, Set{"quellum", core::quellumProfile()}}) {
+        for (const std::string& name : core::frameNames(set.profile)) {
+            SCOPED_TRACE(std::string(set.dir) + " " + name);
+            const fs::path dir = generatedArt() / set.dir / "frames";
+            const core::PngImage base = decodeFile(dir / fileName(name, 1));
+            const core::PngImage twice = decodeFile(dir / fileName(name, 2));
+            ASSERT_EQ(twice.width, 2 * base.width);
+            ASSERT_EQ(twice.height, 2 * base.height);
+            auto alpha = [](const core::PngImage& img, std::uint32_t x, std::uint32_t y) {
+                return int(img.rgba[(std::size_t(y) * img.width + x) * 4 + 3]);
+            };
+            long differs = 0, held = 0;
+            for (std::uint32_t y = 0; y < base.height; ++y)
+                for (std::uint32_t x = 0; x < base.width; ++x) {
+                    const int reduced = (alpha(twice, 2 * x, 2 * y) + alpha(twice, 2 * x + 1, 2 * y) +
+                                         alpha(twice, 2 * x, 2 * y + 1) + alpha(twice, 2 * x + 1, 2 * y + 1) + 2) / 4;
+                    differs += std::abs(reduced - alpha(base, x, y));
+                    held += alpha(base, x, y);
+                }
+            ASSERT_GT(held, 0);
+            EXPECT_LT(double(differs) / double(held), 0.05);
+        }
+    }
+}
+
 // Byte for byte, except that each resource script names its own folder.
 TEST(Generator, TwoRunsWriteIdenticalFiles) {
     const fs::path a = generatedArt(), b = runGenerator();
@@ -96,7 +149,7 @@ TEST(Generator, TwoRunsWriteIdenticalFiles) {
     std::sort(filesA.begin(), filesA.end());
     std::sort(filesB.begin(), filesB.end());
     ASSERT_EQ(filesA, filesB);
-    ASSERT_GT(filesA.size(), 232u);  // both frame sets at least
+    ASSERT_GT(filesA.size(), 2 * 232u);  // both frame sets of both programs at least
 
     for (const fs::path& rel : filesA) {
         std::vector<std::uint8_t> x = readBytes(a / rel), y = readBytes(b / rel);

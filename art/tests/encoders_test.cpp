@@ -1,8 +1,11 @@
 // The writers on small images where the expected bytes are known.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 #include "art_test_support.h"
 #include "image.h"
@@ -60,14 +63,69 @@ art::RgbaImage testPattern(int w, int h) {
     return img;
 }
 
-TEST(EncodePng, DecodesBackToTheSamePixels) {
-    const art::RgbaImage img = testPattern(37, 12);
-    const std::vector<std::uint8_t> png = art::encodePng(img, "art_generator 1.0");
-    const core::PngImage back = core::decodePng(png.data(), png.size());
-    EXPECT_EQ(back.width, 37u);
-    EXPECT_EQ(back.height, 12u);
-    EXPECT_EQ(back.colorType, 6);
-    EXPECT_EQ(back.rgba, img.pixels);
+// Line art on a clear ground: a few opaque strokes whose rows repeat with small shifts,
+// where unfiltered rows deflate smaller than the heuristic's residuals.
+art::RgbaImage lineArt(int w, int h) {
+    art::RgbaImage img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x + y / 3) % 11 < 3 || (x * 2 + y) % 17 == 0) {
+                std::uint8_t* p = img.at(x, y);
+                p[0] = 230;
+                p[1] = std::uint8_t(90 + (x + y / 3) % 11 * 40);
+                p[2] = 20;
+                p[3] = std::uint8_t((x + y / 3) % 11 == 2 ? 128 : 255);
+            }
+    return img;
+}
+
+std::vector<std::uint8_t> idatRows(const std::vector<std::uint8_t>& png) {
+    for (const Chunk& c : pngChunks(png))
+        if (c.type == "IDAT") {
+            uLongf size = 1 << 20;
+            std::vector<std::uint8_t> raw(size);
+            if (uncompress(raw.data(), &size, c.data.data(), static_cast<uLong>(c.data.size())) != Z_OK)
+                throw std::runtime_error("IDAT does not inflate");
+            raw.resize(size);
+            return raw;
+        }
+    throw std::runtime_error("no IDAT");
+}
+
+TEST(EncodePng, EveryRowFilteringDecodesBackToTheSamePixelsAndTheDefaultKeepsTheSmaller) {
+    using art::RowFilters;
+    struct Case {
+        const char* what;
+        art::RgbaImage image;
+    };
+    const Case cases[] = {{"mixed rows", testPattern(37, 12)}, {"line art", lineArt(64, 40)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t sizes[3] = {};
+        for (RowFilters filters : {RowFilters::PerRowHeuristic, RowFilters::None, RowFilters::Smallest}) {
+            const std::vector<std::uint8_t> png = art::encodePng(c.image, "art_generator 1.0", filters);
+            const core::PngImage back = core::decodePng(png.data(), png.size());
+            EXPECT_EQ(back.width, std::uint32_t(c.image.width));
+            EXPECT_EQ(back.height, std::uint32_t(c.image.height));
+            EXPECT_EQ(back.colorType, 6);
+            EXPECT_EQ(back.rgba, c.image.pixels) << int(filters);
+            sizes[int(filters)] = png.size();
+            if (filters == RowFilters::None) {
+                const std::vector<std::uint8_t> rows = idatRows(png);
+                for (std::size_t at = 0; at < rows.size(); at += std::size_t(c.image.width) * 4 + 1)
+                    ASSERT_EQ(rows[at], 0) << "row filter byte at " << at;
+            }
+        }
+        EXPECT_EQ(sizes[int(RowFilters::Smallest)],
+                  std::min(sizes[int(RowFilters::PerRowHeuristic)], sizes[int(RowFilters::None)]));
+    }
+    // The two fixtures favour different filterings, so both branches of the choice run.
+    const std::size_t heuristicMixed = art::encodePng(cases[0].image, "", RowFilters::PerRowHeuristic).size();
+    const std::size_t noneMixed = art::encodePng(cases[0].image, "", RowFilters::None).size();
+    const std::size_t heuristicLines = art::encodePng(cases[1].image, "", RowFilters::PerRowHeuristic).size();
+    const std::size_t noneLines = art::encodePng(cases[1].image, "", RowFilters::None).size();
+    EXPECT_LT(heuristicMixed, noneMixed);
+    EXPECT_LT(noneLines, heuristicLines);
 }
 
 TEST(EncodeIco, MaskRowsArePaddedToFourBytesAndSetWhereAlphaIsZero) {

@@ -22,14 +22,21 @@ struct FrameSet {
     const char* dir;
     const core::ProductProfile& (*profile)();
     std::uint32_t size;
+    int scale;  // 1: the 96-dpi frames; 2: the same drawn at twice the size
+
+    std::vector<std::string> names() const { return frameSetNames(profile(), scale); }
 };
 
 const FrameSet kFrameSets[] = {
-    {"zorvane", core::zorvaneProfile, 140},
-    {"quellum", core::quellumProfile, 60},
+    {"zorvane", core::zorvaneProfile, 140, 1},
+    {"zorvane", core::zorvaneProfile, 280, 2},
+    {"quellum", core::quellumProfile, 60, 1},
+    {"quellum", core::quellumProfile, 120, 2},
 };
 
-void PrintTo(const FrameSet& set, std::ostream* os) { *os << set.dir; }
+std::string setName(const FrameSet& set) { return std::string(set.dir) + (set.scale == 2 ? "_double" : ""); }
+
+void PrintTo(const FrameSet& set, std::ostream* os) { *os << setName(set); }
 
 class FrameSetTest : public ::testing::TestWithParam<FrameSet> {};
 
@@ -68,22 +75,39 @@ void expectFramePng(const fs::path& file, std::uint32_t width, std::uint32_t hei
 
 TEST_P(FrameSetTest, EveryNamedFrameIsAnRgbaPngOfTheSetsSizeWithExactlyTheFiveChunks) {
     const FrameSet& set = GetParam();
-    for (const std::string& name : core::frameNames(set.profile()))
+    for (const std::string& name : set.names())
         expectFramePng(generatedArt() / set.dir / "frames" / (name + ".png"), set.size, set.size);
 }
 
-TEST_P(FrameSetTest, TheFramesFolderHoldsNothingElse) {
-    const FrameSet& set = GetParam();
+// One program's frames folder and resource script hold both of its sets.
+struct Program {
+    const char* dir;
+    const core::ProductProfile& (*profile)();
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> all = frameSetNames(profile(), 1), doubles = frameSetNames(profile(), 2);
+        all.insert(all.end(), doubles.begin(), doubles.end());
+        return all;
+    }
+};
+
+void PrintTo(const Program& program, std::ostream* os) { *os << program.dir; }
+
+class ProgramFramesTest : public ::testing::TestWithParam<Program> {};
+
+TEST_P(ProgramFramesTest, TheFramesFolderHoldsBothSetsAndNothingElse) {
+    const Program& program = GetParam();
     std::set<std::string> expected, found;
-    for (const std::string& name : core::frameNames(set.profile())) expected.insert(name + ".png");
-    for (const auto& entry : fs::directory_iterator(generatedArt() / set.dir / "frames"))
+    for (const std::string& name : program.names()) expected.insert(name + ".png");
+    for (const auto& entry : fs::directory_iterator(generatedArt() / program.dir / "frames"))
         found.insert(entry.path().filename().string());
     EXPECT_EQ(found, expected);
 }
 
-TEST_P(FrameSetTest, ResourceScriptNamesEveryFrameInOrderByAbsolutePath) {
-    const FrameSet& set = GetParam();
-    std::ifstream rc(generatedArt() / set.dir / "frames.rc");
+// The 96-dpi set first, then the double-size set, each in the profile's order.
+TEST_P(ProgramFramesTest, ResourceScriptNamesEveryFrameInOrderByAbsolutePath) {
+    const Program& program = GetParam();
+    std::ifstream rc(generatedArt() / program.dir / "frames.rc");
     const std::regex line(R"re(L"([^"]+)" RCDATA "([^"]+)")re");
     std::vector<std::string> names;
     std::string text;
@@ -95,17 +119,22 @@ TEST_P(FrameSetTest, ResourceScriptNamesEveryFrameInOrderByAbsolutePath) {
         const fs::path path = m[2].str();
         EXPECT_TRUE(path.is_absolute()) << text;
         EXPECT_EQ(path.filename().string(), m[1].str() + ".png");
-        EXPECT_TRUE(fs::equivalent(path, generatedArt() / set.dir / "frames" / path.filename())) << text;
+        EXPECT_TRUE(fs::equivalent(path, generatedArt() / program.dir / "frames" / path.filename())) << text;
         names.push_back(m[1].str());
     }
-    EXPECT_EQ(names, core::frameNames(set.profile()));
+    EXPECT_EQ(names, program.names());
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramFramesTest,
+                         ::testing::Values(Program{"zorvane", core::zorvaneProfile},
+                                           Program{"quellum", core::quellumProfile}),
+                         [](const auto& info) { return std::string(info.param.dir); });
 
 // The creature must not be cut off by the frame at any turn or wing position.
 TEST_P(FrameSetTest, EveryFrameLeavesAClearMarginAtItsEdges) {
     const FrameSet& set = GetParam();
-    const std::uint32_t margin = 2;
-    for (const std::string& name : core::frameNames(set.profile())) {
+    const std::uint32_t margin = 2 * set.scale;
+    for (const std::string& name : set.names()) {
         const core::PngImage img = decodeFile(generatedArt() / set.dir / "frames" / (name + ".png"));
         for (std::uint32_t y = 0; y < img.height; ++y)
             for (std::uint32_t x = 0; x < img.width; ++x) {
@@ -121,7 +150,7 @@ TEST_P(FrameSetTest, EveryFrameLeavesAClearMarginAtItsEdges) {
 // must see the same pixels.
 TEST_P(FrameSetTest, LibpngDecodesEveryFrameToTheSamePixels) {
     const FrameSet& set = GetParam();
-    for (const std::string& name : core::frameNames(set.profile())) {
+    for (const std::string& name : set.names()) {
         const std::vector<std::uint8_t> bytes = readBytes(generatedArt() / set.dir / "frames" / (name + ".png"));
         const ReferenceImage ref = decodeWithLibpng(bytes.data(), bytes.size());
         ASSERT_EQ(ref.error, "") << name;
@@ -133,7 +162,7 @@ TEST_P(FrameSetTest, LibpngDecodesEveryFrameToTheSamePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FrameSetTest, ::testing::ValuesIn(kFrameSets),
-                         [](const auto& info) { return std::string(info.param.dir); });
+                         [](const auto& info) { return setName(info.param); });
 
 // --- icons -------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -83,6 +84,14 @@ TEST_P(ResourceCompilerTest, FramesBecomeNeutralRcdataOfTheirNamesAndIconsAndGly
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::vector<Resource> res = parseRes(readBytes(work / "all.res"));
 
+    // Resource names are stored in capitals (lookups ignore case): "1_1@2x" is "1_1@2X".
+    std::map<std::u16string, std::string> fileOf;
+    for (int scale : {1, 2})
+        for (const std::string& name : frameSetNames(program.profile(), scale)) {
+            std::string upper = name;
+            std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+            fileOf[u16(upper)] = name + ".png";
+        }
     std::vector<std::u16string> rcdata;
     std::map<std::u16string, int> counts;
     for (const Resource& r : res) {
@@ -90,11 +99,12 @@ TEST_P(ResourceCompilerTest, FramesBecomeNeutralRcdataOfTheirNamesAndIconsAndGly
         EXPECT_EQ(r.language, 0) << "not language neutral";
         if (r.type != u"#10") continue;
         rcdata.push_back(r.name);
-        std::string name(r.name.begin(), r.name.end());
-        EXPECT_TRUE(r.data == readBytes(art / "frames" / (name + ".png"))) << name;
+        const auto file = fileOf.find(r.name);
+        ASSERT_NE(file, fileOf.end()) << std::string(r.name.begin(), r.name.end());
+        EXPECT_TRUE(r.data == readBytes(art / "frames" / file->second)) << file->second;
     }
     std::vector<std::u16string> expected;
-    for (const std::string& name : core::frameNames(program.profile())) expected.push_back(u16(name));
+    for (const auto& entry : fileOf) expected.push_back(entry.first);
     // The compiler sorts resources by name; the set is what counts.
     std::sort(rcdata.begin(), rcdata.end());
     std::sort(expected.begin(), expected.end());
