@@ -27,3 +27,20 @@ TEST(FrameCache, MakesEachNameOnceAndRetriesAFailedOne) {
     EXPECT_EQ(cache.size(), 3u);
     EXPECT_EQ(&cache.get("1_1"), &first) << "entries stay put while others are added";
 }
+
+TEST(FrameCache, KeepsEachSizeOfANameApartAndTheStoredSizeIsThePlainLookup) {
+    std::vector<std::string> made;
+    core::FrameCache<std::string> cache([&](const std::string& name, int size) {
+        made.push_back(name + "@" + std::to_string(size));
+        return std::make_unique<std::string>(name + " at " + std::to_string(size));
+    });
+    const std::string& large = cache.get("1_1", 210);
+    EXPECT_EQ(large, "1_1 at 210");
+    EXPECT_EQ(cache.get("1_1", 175), "1_1 at 175");
+    EXPECT_EQ(cache.get("1_1"), "1_1 at 0");
+    EXPECT_EQ(&cache.get("1_1", 210), &large);
+    EXPECT_EQ(&cache.get("1_1", core::FrameCache<std::string>::kStoredSize), &cache.get("1_1"));
+    EXPECT_EQ(cache.get("2_1", 210), "2_1 at 210");
+    EXPECT_EQ(made, (std::vector<std::string>{"1_1@210", "1_1@175", "1_1@0", "2_1@210"}));
+    EXPECT_EQ(cache.size(), 4u);
+}
