@@ -17,12 +17,14 @@ std::vector<std::uint8_t> readFile(const fs::path& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<PngFile> loadFrames(const core::ProductProfile& profile) {
+std::vector<PngFile> loadFrames(const core::ProductProfile& profile, bool doubleSize) {
     const char* set = profile.creature == core::CreatureKind::Butterfly ? "zorvane" : "quellum";
     const fs::path dir = fs::path(BENCH_ART_DIR) / set / "frames";
     std::vector<PngFile> files;
-    for (const std::string& name : core::frameNames(profile))
+    for (std::string name : core::frameNames(profile)) {
+        if (doubleSize) name = core::doubleSizeFrameName(name);
         files.push_back({name, readFile(dir / (name + ".png"))});
+    }
     return files;
 }
 
@@ -42,8 +44,14 @@ std::vector<PngFile> loadSuite() {
 }  // namespace
 
 const std::vector<PngFile>& frameSet(const core::ProductProfile& profile) {
-    static const std::vector<PngFile> zorvane = loadFrames(core::zorvaneProfile());
-    static const std::vector<PngFile> quellum = loadFrames(core::quellumProfile());
+    static const std::vector<PngFile> zorvane = loadFrames(core::zorvaneProfile(), false);
+    static const std::vector<PngFile> quellum = loadFrames(core::quellumProfile(), false);
+    return profile.creature == core::CreatureKind::Butterfly ? zorvane : quellum;
+}
+
+const std::vector<PngFile>& doubleSizeFrameSet(const core::ProductProfile& profile) {
+    static const std::vector<PngFile> zorvane = loadFrames(core::zorvaneProfile(), true);
+    static const std::vector<PngFile> quellum = loadFrames(core::quellumProfile(), true);
     return profile.creature == core::CreatureKind::Butterfly ? zorvane : quellum;
 }
 

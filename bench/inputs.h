@@ -16,6 +16,10 @@ struct PngFile {
 // One frame set in frameNames() order; throws std::runtime_error naming a missing file.
 const std::vector<PngFile>& frameSet(const core::ProductProfile& profile);
 
+// The same frames drawn at twice the size, in the same order, named by their resource
+// names ("1_1@2x").
+const std::vector<PngFile>& doubleSizeFrameSet(const core::ProductProfile& profile);
+
 // Every valid file of the public suite (names not starting with x), sorted by name.
 const std::vector<PngFile>& suiteSet();
 

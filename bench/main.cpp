@@ -1,6 +1,7 @@
 // Runs the benchmarks as usual, keeps each one's median (or its only run, without
 // repetitions) and ends with the ratios that matter: literal against cached preparation,
-// and our decoder against libspng and libpng, per set.
+// the one-time cost of the frames on scaled screens, and our decoder against libspng and
+// libpng, per set.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -67,6 +68,22 @@ void printSummary(const SummaryReporter& r) {
             const double cached = r.median(std::string(group) + "/cached/" + set);
             std::printf("  %-24s %14s %14s %14s\n", what.c_str(), micros(literal).c_str(), micros(cached).c_str(),
                         ratio(literal, cached).c_str());
+        }
+    }
+    std::printf("\nFrames for scaled screens, made once each: the resize alone, a whole frame (decode,\n"
+                "convert, resize) and the whole set (96 dpi: the 96-dpi frames decoded and converted)\n");
+    std::printf("  %-10s %5s %7s %14s %14s %14s\n", "set", "dpi", "size", "resize", "frame", "whole set");
+    for (const char* set : sets) {
+        for (int dpi : {96, 120, 144, 168, 192}) {
+            const std::string at = std::string(set) + "/" + std::to_string(dpi);
+            const int base = std::string(set) == "zorvane" ? 140 : 60;
+            const std::string size = std::to_string(base * dpi / 96) + "px";
+            const double whole = r.median("scaled/set/" + at);
+            char wholeText[32] = "-";
+            if (whole >= 0) std::snprintf(wholeText, sizeof wholeText, "%.1f ms", whole * 1e3);
+            std::printf("  %-10s %5d %7s %14s %14s %14s\n", set, dpi, size.c_str(),
+                        micros(r.median("scaled/resize/" + at)).c_str(), micros(r.median("scaled/frame/" + at)).c_str(),
+                        wholeText);
         }
     }
     std::printf("\nDecoding a whole set to 8-bit RGBA (below 1 means ours is faster)\n");

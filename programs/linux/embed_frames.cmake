@@ -1,5 +1,6 @@
 # Writes the frames of one program, as listed in the art's frames.rc, into an assembly
-# file that links each PNG in unchanged (.incbin) and a C++ table of their names.
+# file that links each PNG in unchanged (.incbin) and a C++ table of their names. The
+# frames drawn at twice the size ("<name>@2x") stay out: nothing on X11 shows them yet.
 #   cmake -DRC=<frames.rc> -DASM=<out.S> -DTABLE=<out.cpp> -P embed_frames.cmake
 file(STRINGS "${RC}" lines REGEX "RCDATA")
 set(asm "/* Generated from ${RC}: do not edit. */\n    .section .rodata.frames,\"a\"\n")
@@ -12,6 +13,9 @@ foreach(line IN LISTS lines)
     endif()
     set(name "${CMAKE_MATCH_1}")
     set(path "${CMAKE_MATCH_2}")
+    if(name MATCHES "@2x$")
+        continue()
+    endif()
     if(NOT EXISTS "${path}")
         message(FATAL_ERROR "${RC}: the frame ${name} is missing: ${path}")
     endif()
