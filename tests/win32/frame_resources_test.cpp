@@ -1,0 +1,47 @@
+// The frames of both sizes as the program's resources hold them, made for scaled screens
+// by the core as built for Windows.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "base/profile.h"
+#include "forms/png_object.h"
+#include "frame/frame_scale.h"
+#include "frame/sized_frame.h"
+
+namespace {
+
+core::PngImage LoadResource(const std::string& name) {
+    forms::TPNGObject png;
+    png.LoadFromResourceName(GetModuleHandleW(nullptr), name);
+    return png.Image();
+}
+
+TEST(FrameResources, EveryFrameHasItsDoubleSizeFrameUnderItsOwnName) {
+    const core::ProductProfile& quellum = core::quellumProfile();
+    for (const std::string& name : core::frameNames(quellum)) {
+        const core::PngImage base = LoadResource(name);
+        const core::PngImage large = LoadResource(core::doubleSizeFrameName(name));
+        ASSERT_EQ(base.width, 60u) << name;
+        ASSERT_EQ(large.width, 120u) << name;
+        ASSERT_EQ(large.height, 120u) << name;
+        EXPECT_NE(base.rgba, large.rgba) << name;
+    }
+}
+
+TEST(FrameResources, EachScreenScaleGetsFramesOfItsSize) {
+    const core::ProductProfile& quellum = core::quellumProfile();
+    const int dpis[] = {96, 120, 144, 168, 192};
+    const int sizes[] = {60, 75, 90, 105, 120};
+    for (int i = 0; i < 5; ++i) {
+        const core::FrameChoice choice = core::frameChoiceForDpi(quellum.frameSize, dpis[i]);
+        const core::Frame frame = core::sizedFrame(LoadResource, quellum.firstFrame, quellum.frameSize, choice.size);
+        EXPECT_EQ(frame.width, sizes[i]) << dpis[i] << " dpi";
+        EXPECT_EQ(frame.height, sizes[i]) << dpis[i] << " dpi";
+        for (std::size_t p = 0; p < frame.bgra.size(); p += 4)
+            for (int c = 0; c < 3; ++c) ASSERT_LE(frame.bgra[p + c], frame.bgra[p + 3]) << dpis[i] << " dpi";
+    }
+}
+
+}  // namespace
