@@ -2,11 +2,13 @@
 //
 // Draws every picture of both programs and writes, below the output directory:
 //   zorvane/frames/<phase>_<course>.png   144 frames, 140x140 RGBA
+//   zorvane/frames/<phase>_<course>@2x.png   the same at 280x280
 //   zorvane/frames.rc                     LANGUAGE 0, 0 and then one line a frame:
 //                                         L"1_1" RCDATA "<absolute path>"
 //   zorvane/app.ico (48, 32, 16), zorvane/tray.ico (16), zorvane/picture.png (128x175),
 //   zorvane/like.bmp (49x23, 8 bits), zorvane/contact_sheet.png (for review)
-//   quellum/frames/<course>_<phase>.png and L<course>_<phase>.png   88 frames, 60x60 RGBA
+//   quellum/frames/<course>_<phase>.png and L<course>_<phase>.png   88 frames, 60x60 RGBA,
+//   and each also as <name>@2x.png at 120x120
 //   quellum/frames.rc, quellum/app.ico (48, 16), quellum/tray.ico (16),
 //   quellum/like.bmp, quellum/contact_sheet.png
 // The output is the same, byte for byte, on every run.
