@@ -38,8 +38,13 @@ if [ ! -f "$art/art.stamp" ]; then
 fi
 rm -rf "$build/seeds"
 mkdir -p "$build/seeds"
+# The 96-dpi frames only: the double-size ones ("*@2x.png") are the same format, four
+# times the bytes, and would only slow the mutations down.
 for set in zorvane quellum; do
-    for f in "$art/$set/frames/"*.png; do cp "$f" "$build/seeds/$set-$(basename "$f")"; done
+    for f in "$art/$set/frames/"*.png; do
+        case "$f" in *@2x.png) continue ;; esac
+        cp "$f" "$build/seeds/$set-$(basename "$f")"
+    done
 done
 cp "$pngsuite"/*.png "$build/seeds/"
 echo "== $(ls "$build/seeds" | wc -l) seeds; $seconds s per target"

@@ -359,13 +359,16 @@ def nonblack_bbox(rows, width):
 
 
 class FrameSet:
-    """A program's frames as a layered window shows them over black, for exact matching."""
+    """A program's 96-dpi frames as a layered window shows them over black, for exact
+    matching (the double-size frames, "<name>@2x", are left out)."""
 
     def __init__(self, program):
         folder = ART / PROFILES[program]["art"] / "frames"
         self.frames = {}
         self.alpha = {}
         for path in sorted(folder.glob("*.png")):
+            if "@" in path.stem:
+                continue
             width, height, rgba = read_png_rgba(path)
             self.alpha[path.stem] = rgba[3::4]
             rgb = premultiplied_rgb(rgba)

@@ -67,7 +67,8 @@ def premultiplied_bgra(rgba):
 
 
 class FrameSet:
-    """Every frame of one program: name -> (width, height, premultiplied BGRA)."""
+    """Every 96-dpi frame of one program (the X11 programs link in no other): name ->
+    (width, height, premultiplied BGRA)."""
 
     def __init__(self, program):
         folder = os.path.join(ART, program, "frames")
@@ -75,7 +76,7 @@ class FrameSet:
             raise FileNotFoundError(f"no frames in {folder}: build the art first (scripts/build.sh)")
         self.frames = {}
         for name in sorted(os.listdir(folder)):
-            if name.endswith(".png"):
+            if name.endswith(".png") and "@" not in name:
                 w, h, rgba = read_png_rgba(os.path.join(folder, name))
                 self.frames[name[:-4]] = (w, h, premultiplied_bgra(rgba))
 
