@@ -228,10 +228,6 @@ def screenshot():
     return width, height, data[pos:pos + width * height * 3]
 
 
-def save_screenshot(path):
-    subprocess.run(["import", "-silent", "-window", "root", str(path)], check=True)
-
-
 def read_png_rgba(path):
     """Decodes one of our frames (8-bit RGBA, not interlaced) for pixel comparisons."""
     data = Path(path).read_bytes()
