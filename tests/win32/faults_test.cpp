@@ -32,33 +32,31 @@ LRESULT CALLBACK RefuseTheApplicationWindow(int code, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-// The rounds as the window-system timer runs them: a frame that cannot be loaded throws
-// out of a creature's tick, the creatures keep ticking, Close all frees every timer, and a
-// creature added afterwards must still tick.
+// The rounds as the window-system timer runs them: one creature rests for a minute, another
+// throws out of its tick (a frame that cannot be loaded), Close all frees both, and a
+// creature added afterwards must tick at once, not when the rest would have ended.
 TEST(TimerQueue, AnErrorLeavingATickDoesNotStopTheTimersForGood) {
     forms::TimerQueue& queue = forms::Application->Timers();
     forms::TComponent owner(nullptr);
+    auto* resting = new forms::TTimer(&owner);
+    resting->SetInterval(60000);
+    resting->OnTimer = [] {};
     auto* failing = new forms::TTimer(&owner);
     failing->SetInterval(1);
-    bool thrown = false;
-    failing->OnTimer = [&thrown] {
-        if (thrown) return;
-        thrown = true;
-        throw forms::Exception("EPNGError", "The png image could not be loaded from the resource ID.");
-    };
+    failing->OnTimer = [] { throw forms::Exception("EPNGError", "The png image could not be loaded from the resource ID."); };
     Sleep(5);  // due
     EXPECT_THROW(queue.Fire(), forms::Exception);  // the window procedure's guard shows it
-    Sleep(5);
-    queue.Fire();
-    delete failing;  // Close all
-    queue.Fire();
+    delete failing;
+    queue.Fire();  // the next round: only the resting one is left
+    delete resting;  // Close all
+    forms::Application->ProcessMessages();  // what the window system had already queued
 
     int ticks = 0;
     auto* later = new forms::TTimer(&owner);
     later->SetInterval(10);
     later->OnTimer = [&ticks] { ++ticks; };
     PumpUntil([&ticks] { return ticks > 0; }, 3000);
-    EXPECT_GT(ticks, 0) << "a timer made after the error never ticked";
+    EXPECT_GT(ticks, 0) << "a timer made after the error did not tick";
 }
 
 // Without its window no timer of the program would ever fire: a start that cannot make it
