@@ -152,18 +152,16 @@ void SettingsWindow::Create(HWND window) {
     // The like button lies on the picture, so it comes before it.
     m.like = m.Add(new forms::TSpeedButton(&m.form, window, s(d.like)), d.likeName);
     m.like->SetGlyph(static_cast<HBITMAP>(LoadImageW(instance, L"LIKE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    m.like->OnClick = [this] { bLikeClick(); };
     if (d.picture) {
         m.like->Tag = 1;
         m.like->SetCursor(HandCursor());
-        m.like->OnClick = [this] { bLikeClick(); };
         forms::TPNGObject png;
         png.LoadFromResourceName(instance, "PICTURE");
         // Sized to its picture.
         m.image1 = m.Add(new forms::TImage(&m.form, window, s({d.image.left, d.image.top, png.Width(), png.Height()})),
                          "Image1");
         m.image1->SetPicture(core::ConvertFrame(png.Image()));
-    } else {
-        m.like->OnClick = [this] { bLikeClick(); };
     }
 
     m.groupBox1 = m.Add(new forms::TGroupBox(&m.form, window, s(d.group), d.groupCaption), "GroupBox1");

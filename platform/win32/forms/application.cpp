@@ -25,8 +25,11 @@ TApplication::TApplication(HINSTANCE instance) : TComponent(nullptr), instance_(
     wc.hInstance = instance_;
     wc.lpszClassName = kAppClass;
     // A second application object of the process (the tests make one) finds the class there.
-    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw Exception("EOutOfResources", "Error registering window class: " + SysErrorMessage(GetLastError()));
+    if (!RegisterClassExW(&wc)) {
+        DWORD error = GetLastError();
+        if (error != ERROR_CLASS_ALREADY_EXISTS)
+            throw Exception("EOutOfResources", "Error registering window class: " + SysErrorMessage(error));
+    }
     // Hidden, never shown: the program has no task-bar button of its own.
     handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, kAppClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                               nullptr, instance_, nullptr);
