@@ -69,9 +69,9 @@ TScale TScale::Screen() {
 namespace {
 
 bool ShowsAll(HDC dc, const std::wstring& face, BYTE charset, const std::vector<std::wstring>& texts) {
-    HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
-    HGDIOBJ old = SelectObject(dc, font);
+    OwnedFont font(CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+    HGDIOBJ old = SelectObject(dc, font.Handle());
     bool all = true;
     for (const std::wstring& text : texts) {
         std::vector<WORD> glyphs(text.size());
@@ -82,7 +82,6 @@ bool ShowsAll(HDC dc, const std::wstring& face, BYTE charset, const std::vector<
         for (WORD g : glyphs) all = all && g != 0xFFFF;
     }
     SelectObject(dc, old);
-    DeleteObject(font);
     return all;
 }
 
