@@ -21,7 +21,7 @@ std::vector<PngFile> loadFrames(const core::ProductProfile& profile) {
     const char* set = profile.creature == core::CreatureKind::Butterfly ? "zorvane" : "quellum";
     const fs::path dir = fs::path(BENCH_ART_DIR) / set / "frames";
     std::vector<PngFile> files;
-    for (const std::string& name : core::frameNames(profile))
+    for (const std::string& name : core::FrameNames(profile))
         files.push_back({name, readFile(dir / (name + ".png"))});
     return files;
 }
@@ -42,8 +42,8 @@ std::vector<PngFile> loadSuite() {
 }  // namespace
 
 const std::vector<PngFile>& frameSet(const core::ProductProfile& profile) {
-    static const std::vector<PngFile> zorvane = loadFrames(core::zorvaneProfile());
-    static const std::vector<PngFile> quellum = loadFrames(core::quellumProfile());
+    static const std::vector<PngFile> zorvane = loadFrames(core::ZorvaneProfile());
+    static const std::vector<PngFile> quellum = loadFrames(core::QuellumProfile());
     return profile.creature == core::CreatureKind::Butterfly ? zorvane : quellum;
 }
 

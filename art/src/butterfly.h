@@ -15,7 +15,8 @@ void drawButterfly(cairo_t* cr, double span, Detail detail);
 // Span of wing phase 1..8: the projected width falls evenly so a beat reads smoothly.
 double butterflySpan(int phase);
 
-// The 140x140 frame of a wing phase and course direction (dx, dy in screen axes).
-RgbaImage butterflyFrame(int phase, double dx, double dy);
+// The size x size frame of a wing phase and course direction (dx, dy in screen axes); the
+// drawing is laid out for 140 and scaled to the size.
+RgbaImage butterflyFrame(int size, int phase, double dx, double dy);
 
 }  // namespace art

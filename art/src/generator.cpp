@@ -142,11 +142,12 @@ RgbaImage contactSheet(const std::vector<std::vector<const RgbaImage*>>& rows,
 
 void generateZorvane(const fs::path& dir) {
     fs::create_directories(dir);
+    const int size = core::ZorvaneProfile().frameSize;
     std::vector<Frame> frames;
-    for (const std::string& name : core::frameNames(core::zorvaneProfile())) {
+    for (const std::string& name : core::FrameNames(core::ZorvaneProfile())) {
         const auto [phase, course] = twoNumbers(name);  // phase first in this set
         const core::CourseStep step = core::kButterflyCourseSteps[course - 1];
-        frames.push_back({name, butterflyFrame(phase, step.dx, step.dy)});
+        frames.push_back({name, butterflyFrame(size, phase, step.dx, step.dy)});
     }
     writeFrameSet(dir, frames);
 
@@ -158,7 +159,7 @@ void generateZorvane(const fs::path& dir) {
     }
     writeFile(dir / "contact_sheet.png",
               encodePng(contactSheet(rows, {std::begin(core::kButterflyCourseSteps), std::end(core::kButterflyCourseSteps)},
-                                     140, 1, 0),
+                                     size, 1, 0),
                         kSoftware));
 
     writeFile(dir / "app.ico", encodeIco({butterflyIcon(48), butterflyIcon(32), butterflyIcon(16)}));
@@ -169,12 +170,13 @@ void generateZorvane(const fs::path& dir) {
 
 void generateQuellum(const fs::path& dir) {
     fs::create_directories(dir);
+    const int size = core::QuellumProfile().frameSize;
     std::vector<Frame> frames;
-    for (const std::string& name : core::frameNames(core::quellumProfile())) {
+    for (const std::string& name : core::FrameNames(core::QuellumProfile())) {
         const bool landed = name[0] == 'L';
         const auto [course, phase] = twoNumbers(name);  // course first in this set
         const core::CourseStep step = core::kFlyCourseSteps[course - 1];
-        frames.push_back({name, flyFrame(landed ? flyLandingPose(phase) : flyFlightPose(phase), step.dx, step.dy)});
+        frames.push_back({name, flyFrame(size, landed ? flyLandingPose(phase) : flyFlightPose(phase), step.dx, step.dy)});
     }
     writeFrameSet(dir, frames);
 
@@ -185,7 +187,7 @@ void generateQuellum(const fs::path& dir) {
         rows[course - 1][(landed ? 6 : 0) + phase - 1] = &frame.image;
     }
     writeFile(dir / "contact_sheet.png",
-              encodePng(contactSheet(rows, {std::begin(core::kFlyCourseSteps), std::end(core::kFlyCourseSteps)}, 60, 2, 6),
+              encodePng(contactSheet(rows, {std::begin(core::kFlyCourseSteps), std::end(core::kFlyCourseSteps)}, size, 2, 6),
                         kSoftware));
 
     writeFile(dir / "app.ico", encodeIco({flyIcon(48), flyIcon(16)}));

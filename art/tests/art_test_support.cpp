@@ -58,7 +58,7 @@ std::vector<std::uint8_t> readBytes(const fs::path& path) {
 
 core::PngImage decodeFile(const fs::path& path) {
     const std::vector<std::uint8_t> bytes = readBytes(path);
-    return core::decodePng(bytes.data(), bytes.size());
+    return core::DecodePng(bytes.data(), bytes.size());
 }
 
 std::uint32_t be32(const std::uint8_t* p) {

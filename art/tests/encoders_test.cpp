@@ -63,7 +63,7 @@ art::RgbaImage testPattern(int w, int h) {
 TEST(EncodePng, DecodesBackToTheSamePixels) {
     const art::RgbaImage img = testPattern(37, 12);
     const std::vector<std::uint8_t> png = art::encodePng(img, "art_generator 1.0");
-    const core::PngImage back = core::decodePng(png.data(), png.size());
+    const core::PngImage back = core::DecodePng(png.data(), png.size());
     EXPECT_EQ(back.width, 37u);
     EXPECT_EQ(back.height, 12u);
     EXPECT_EQ(back.colorType, 6);

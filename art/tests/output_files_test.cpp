@@ -25,8 +25,8 @@ struct FrameSet {
 };
 
 const FrameSet kFrameSets[] = {
-    {"zorvane", core::zorvaneProfile, 140},
-    {"quellum", core::quellumProfile, 60},
+    {"zorvane", core::ZorvaneProfile, 140},
+    {"quellum", core::QuellumProfile, 60},
 };
 
 void PrintTo(const FrameSet& set, std::ostream* os) { *os << set.dir; }
@@ -56,7 +56,7 @@ void expectFramePng(const fs::path& file, std::uint32_t width, std::uint32_t hei
     EXPECT_EQ(itext, std::string("Software") + std::string(5, '\0') + "art_generator 1.0");
     EXPECT_TRUE(chunks[4].data.empty());
 
-    const core::PngImage img = core::decodePng(bytes.data(), bytes.size());
+    const core::PngImage img = core::DecodePng(bytes.data(), bytes.size());
     ASSERT_EQ(img.width, width);
     ASSERT_EQ(img.height, height);
     // Straight alpha: a fully transparent pixel carries no colour.
@@ -68,14 +68,14 @@ void expectFramePng(const fs::path& file, std::uint32_t width, std::uint32_t hei
 
 TEST_P(FrameSetTest, EveryNamedFrameIsAnRgbaPngOfTheSetsSizeWithExactlyTheFiveChunks) {
     const FrameSet& set = GetParam();
-    for (const std::string& name : core::frameNames(set.profile()))
+    for (const std::string& name : core::FrameNames(set.profile()))
         expectFramePng(generatedArt() / set.dir / "frames" / (name + ".png"), set.size, set.size);
 }
 
 TEST_P(FrameSetTest, TheFramesFolderHoldsNothingElse) {
     const FrameSet& set = GetParam();
     std::set<std::string> expected, found;
-    for (const std::string& name : core::frameNames(set.profile())) expected.insert(name + ".png");
+    for (const std::string& name : core::FrameNames(set.profile())) expected.insert(name + ".png");
     for (const auto& entry : fs::directory_iterator(generatedArt() / set.dir / "frames"))
         found.insert(entry.path().filename().string());
     EXPECT_EQ(found, expected);
@@ -98,14 +98,14 @@ TEST_P(FrameSetTest, ResourceScriptNamesEveryFrameInOrderByAbsolutePath) {
         EXPECT_TRUE(fs::equivalent(path, generatedArt() / set.dir / "frames" / path.filename())) << text;
         names.push_back(m[1].str());
     }
-    EXPECT_EQ(names, core::frameNames(set.profile()));
+    EXPECT_EQ(names, core::FrameNames(set.profile()));
 }
 
 // The creature must not be cut off by the frame at any turn or wing position.
 TEST_P(FrameSetTest, EveryFrameLeavesAClearMarginAtItsEdges) {
     const FrameSet& set = GetParam();
     const std::uint32_t margin = 2;
-    for (const std::string& name : core::frameNames(set.profile())) {
+    for (const std::string& name : core::FrameNames(set.profile())) {
         const core::PngImage img = decodeFile(generatedArt() / set.dir / "frames" / (name + ".png"));
         for (std::uint32_t y = 0; y < img.height; ++y)
             for (std::uint32_t x = 0; x < img.width; ++x) {
@@ -121,11 +121,11 @@ TEST_P(FrameSetTest, EveryFrameLeavesAClearMarginAtItsEdges) {
 // must see the same pixels.
 TEST_P(FrameSetTest, LibpngDecodesEveryFrameToTheSamePixels) {
     const FrameSet& set = GetParam();
-    for (const std::string& name : core::frameNames(set.profile())) {
+    for (const std::string& name : core::FrameNames(set.profile())) {
         const std::vector<std::uint8_t> bytes = readBytes(generatedArt() / set.dir / "frames" / (name + ".png"));
         const ReferenceImage ref = decodeWithLibpng(bytes.data(), bytes.size());
         ASSERT_EQ(ref.error, "") << name;
-        const core::PngImage ours = core::decodePng(bytes.data(), bytes.size());
+        const core::PngImage ours = core::DecodePng(bytes.data(), bytes.size());
         ASSERT_EQ(ours.width, ref.width) << name;
         ASSERT_EQ(ours.height, ref.height) << name;
         ASSERT_TRUE(ours.rgba == ref.rgba) << name;

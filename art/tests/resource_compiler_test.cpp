@@ -94,7 +94,7 @@ TEST_P(ResourceCompilerTest, FramesBecomeNeutralRcdataOfTheirNamesAndIconsAndGly
         EXPECT_TRUE(r.data == readBytes(art / "frames" / (name + ".png"))) << name;
     }
     std::vector<std::u16string> expected;
-    for (const std::string& name : core::frameNames(program.profile())) expected.push_back(u16(name));
+    for (const std::string& name : core::FrameNames(program.profile())) expected.push_back(u16(name));
     // The compiler sorts resources by name; the set is what counts.
     std::sort(rcdata.begin(), rcdata.end());
     std::sort(expected.begin(), expected.end());
@@ -106,8 +106,8 @@ TEST_P(ResourceCompilerTest, FramesBecomeNeutralRcdataOfTheirNamesAndIconsAndGly
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ResourceCompilerTest,
-                         ::testing::Values(Program{"zorvane", core::zorvaneProfile, 3},
-                                           Program{"quellum", core::quellumProfile, 2}),
+                         ::testing::Values(Program{"zorvane", core::ZorvaneProfile, 3},
+                                           Program{"quellum", core::QuellumProfile, 2}),
                          [](const auto& info) { return std::string(info.param.dir); });
 
 }  // namespace

@@ -16,14 +16,14 @@ public:
     explicit FrameCache(Make make) : make_(std::move(make)) {}
 
     // Throws whatever make throws; a name that failed is tried again on its next use.
-    Prepared& get(const std::string& name) {
+    Prepared& Get(const std::string& name) {
         auto it = items_.find(name);
         if (it != items_.end()) return *it->second;
         std::unique_ptr<Prepared> made = make_(name);
         return *items_.emplace(name, std::move(made)).first->second;
     }
 
-    std::size_t size() const { return items_.size(); }
+    std::size_t Size() const { return items_.size(); }
 
 private:
     Make make_;

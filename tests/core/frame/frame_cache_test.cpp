@@ -17,13 +17,13 @@ TEST(FrameCache, MakesEachNameOnceAndRetriesAFailedOne) {
         }
         return std::make_unique<std::string>("prepared " + name);
     });
-    const std::string& first = cache.get("1_1");
+    const std::string& first = cache.Get("1_1");
     EXPECT_EQ(first, "prepared 1_1");
-    EXPECT_EQ(&cache.get("1_1"), &first) << "the same object every time";
-    cache.get("L3_2");
-    EXPECT_THROW(cache.get("bad"), std::runtime_error);
-    EXPECT_EQ(cache.get("bad"), "prepared bad");
+    EXPECT_EQ(&cache.Get("1_1"), &first) << "the same object every time";
+    cache.Get("L3_2");
+    EXPECT_THROW(cache.Get("bad"), std::runtime_error);
+    EXPECT_EQ(cache.Get("bad"), "prepared bad");
     EXPECT_EQ(made, (std::vector<std::string>{"1_1", "L3_2", "bad", "bad"}));
-    EXPECT_EQ(cache.size(), 3u);
-    EXPECT_EQ(&cache.get("1_1"), &first) << "entries stay put while others are added";
+    EXPECT_EQ(cache.Size(), 3u);
+    EXPECT_EQ(&cache.Get("1_1"), &first) << "entries stay put while others are added";
 }
