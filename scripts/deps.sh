@@ -13,6 +13,13 @@ packages=(
     # recommends: without them its stand-in for "MS Sans Serif" is a wider face
     wine wine32:i386 fonts-liberation fonts-wine fonts-wqy-microhei
     xvfb x11-utils xdotool imagemagick python3 procps
+
+    # --- Linux desktop parts: settings file and autostart, tray icon and menu, settings window ---
+    # build: GTK 3 (and with it GLib, GIO and GDBus)
+    libgtk-3-dev
+    # tests: a private session bus, GDBus from Python for the test's status-notifier
+    # watcher, a real XEmbed system tray, the desktop-entry checker
+    dbus-daemon python3-gi gir1.2-glib-2.0 trayer desktop-file-utils
 )
 
 missing=()
