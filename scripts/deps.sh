@@ -15,8 +15,9 @@ packages=(
     xvfb x11-utils xdotool imagemagick python3 procps
 
     # --- Linux desktop parts: settings file and autostart, tray icon and menu, settings window ---
-    # build: GTK 3 (and with it GLib, GIO and GDBus)
-    libgtk-3-dev
+    # build: GTK 3 (and with it GLib, GIO and GDBus); the SVG loader GTK only recommends,
+    # without which the theme's check marks are missing
+    libgtk-3-dev librsvg2-common
     # tests: a private session bus, GDBus from Python for the test's status-notifier
     # watcher, a real XEmbed system tray, the desktop-entry checker
     dbus-daemon python3-gi gir1.2-glib-2.0 trayer desktop-file-utils
