@@ -19,8 +19,9 @@ packages=(
     # without which the theme's check marks are missing
     libgtk-3-dev librsvg2-common
     # tests: a private session bus, GDBus from Python for the test's status-notifier
-    # watcher, a real XEmbed system tray, the desktop-entry checker
-    dbus-daemon python3-gi gir1.2-glib-2.0 trayer desktop-file-utils
+    # watcher and gdbus to call an item, a real XEmbed system tray (trayer: Debian 12 has no
+    # stalonetray), the desktop-entry checker
+    dbus-daemon libglib2.0-bin python3-gi gir1.2-glib-2.0 trayer desktop-file-utils
 )
 
 missing=()

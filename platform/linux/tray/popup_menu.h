@@ -17,8 +17,10 @@ public:
     PopupMenu(const PopupMenu&) = delete;
     PopupMenu& operator=(const PopupMenu&) = delete;
 
-    // Opens at the pointer; trigger is the button event that asked for it, if any.
+    // Opens at the pointer; trigger is the button event that asked for it.
     void Popup(const GdkEvent* trigger);
+    // Opens with its corner at this point of the screen (a host asked, with no event).
+    void PopupAt(int x, int y);
 
 private:
     static void OnActivate(GtkMenuItem*, gpointer binding);

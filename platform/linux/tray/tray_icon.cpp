@@ -110,8 +110,9 @@ struct TrayIcon::Impl {
     void OnRegistered(bool registered) {
         if (withdrawn) return;
         if (registered) {
-            if (xembed) xembed->Undock();
+            // Placed first: leaving the tray is then no loss of the last place.
             SetPlace(Place::StatusNotifier);
+            if (xembed) xembed->Undock();
         } else {
             UseXEmbed();
         }
@@ -138,9 +139,9 @@ struct TrayIcon::Impl {
         item = std::make_unique<StatusNotifierItem>(
             bus.get(), ItemLook{ProgramId(profile), profile.trayTip, icons}, kMenuPath,
             StatusNotifierItem::Events{[this] { Queue(TrayCommand::Settings); },
-                                       [this](int, int) {
+                                       [this](int x, int y) {
                                            MakeXEmbed();
-                                           if (popup) popup->Popup(nullptr);
+                                           if (popup) popup->PopupAt(x, y);
                                        },
                                        [this](bool registered) { OnRegistered(registered); }});
     }

@@ -12,6 +12,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from desktop_session import Session, wait_for  # noqa: E402
 
 HOST = os.environ["TRAY_HOST"]
+WATCHER = os.path.join(os.path.dirname(__file__), "fake_watcher.py")
 ART = os.environ["ART_DIR"]
 
 
@@ -122,6 +123,30 @@ class XEmbedTest(unittest.TestCase):
         self.assertNotEqual(parent, root)
         self.assertEqual(host.err.pending(0.2), [], "said once only")
         self.assertIsNone(host.poll())
+
+
+    def test_a_watcher_that_comes_takes_the_icon_from_the_tray_and_gives_it_back_when_it_goes(self):
+        address = self.session.start_bus()
+        self.start_tray()
+        host = self.start_host()
+        host.out.until("placed XEmbed")
+        wait_for(self.icon_window, "the icon in the tray")
+        watcher = self.session.start([sys.executable, WATCHER, address], stdin=True)
+        watcher.out.until("ready")
+        host.out.until("placed StatusNotifierItem")
+        self.assertIsNone(self.icon_window(), "not shown twice")
+        # A host that asks the item for its menu gets the GTK popup at the pointer.
+        self.x("xdotool", "mousemove", "500", "400")
+        self.x("gdbus", "call", "--address", address, "--dest", f"org.kde.StatusNotifierItem-{host.pid}-1",
+               "--object-path", "/StatusNotifierItem", "--method", "org.kde.StatusNotifierItem.ContextMenu",
+               "500", "400")
+        wait_for(lambda: self.visible_menus() > 0, "the popup menu")
+        self.x("xdotool", "key", "Down", "Down", "Down", "Return")
+        self.assertEqual(host.out.next(), "command AddFive")
+        self.session.stop(watcher)
+        host.out.until("placed XEmbed")
+        wait_for(self.icon_window, "the icon back in the tray")
+        self.assertEqual(host.err.pending(0.2), [], "a tray was there all along: nothing to say")
 
 
 if __name__ == "__main__":
