@@ -109,6 +109,16 @@ void ReplaceFileAtomically(const std::string& path, const std::string& content, 
     SyncFolder(folder);
 }
 
+std::string FollowLinks(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
 bool RemoveFileDurably(const std::string& path) {
     RemoveDeadWritersTemporaries(FolderOf(path), NameOf(path));
     if (::unlink(path.c_str()) != 0) {

@@ -11,6 +11,10 @@ namespace linux_config {
 // path on any failure; the old file is then untouched.
 void ReplaceFileAtomically(const std::string& path, const std::string& content, mode_t mode);
 
+// The file a symbolic link leads to (the link's own path when it leads nowhere or is
+// no link): a settings file kept elsewhere and linked in stays where it is.
+std::string FollowLinks(const std::string& path);
+
 // Removes the file, and flushes the folder so the removal lasts; dead writers'
 // temporaries go too. Answers false when there was no file; throws std::system_error on any other failure.
 bool RemoveFileDurably(const std::string& path);

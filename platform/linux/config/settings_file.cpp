@@ -159,7 +159,7 @@ void SettingsFile::CloseKey() {
     firstWritten_.clear();
     try {
         MakeFolders(configHome_ + "/" + ProgramFileName(profile_));
-        ReplaceFileAtomically(SettingsPath(), document_.Text(), kSettingsMode);
+        ReplaceFileAtomically(FollowLinks(SettingsPath()), document_.Text(), kSettingsMode);
     } catch (const std::system_error& e) {
         throw core::RegistryError(core::FailedToSetData(name) + ": " + e.what());
     }

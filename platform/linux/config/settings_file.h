@@ -15,7 +15,9 @@ namespace linux_config {
 //   value its own entry <program>.desktop there, which starts the program at log-in.
 //   No other value name is served under it, so no other file is ever touched.
 // Values written to the settings key reach the disk at CloseKey, in one atomic
-// replacement of the file.
+// replacement of the file (of the file it links to, when settings.ini is a symbolic
+// link). The autostart entry is replaced as a file of its own: a link there, perhaps
+// to a system launcher, is replaced, never written through.
 class SettingsFile final : public core::SettingsStore {
 public:
     SettingsFile(const core::ProductProfile& profile, std::string configHome);

@@ -208,7 +208,9 @@ void SettingsWindow::Build(const SettingsArt& art) {
 
 void SettingsWindow::Show() {
     if (!gtk_widget_get_visible(window_)) {
-        PlaceOnScreen();
+        // Placed once: where the user moved it, it shows again.
+        if (!placed_) PlaceOnScreen();
+        placed_ = true;
         gtk_widget_show(window_);
         // The keyboard focus is the window's own, no control's, as on Windows.
         gtk_window_set_focus(GTK_WINDOW(window_), nullptr);

@@ -86,6 +86,7 @@ private:
     GtkWidget* ok_ = nullptr;
     int likeTop_;
     guint bobTimer_ = 0;
+    bool placed_ = false;
 };
 
 }  // namespace linux_settings

@@ -132,6 +132,24 @@ TEST(SettingsFile, AFileThatIsNotIniLoadsNothingAndTheSaveKeepsItsLines) {
     EXPECT_TRUE(Same(Load(home.path()).controls, SettingsControls{true, false, "3"}));
 }
 
+TEST(SettingsFile, ALinkedSettingsFileIsWrittenWhereItLiesAndALinkedEntryIsReplaced) {
+    TempFolder home;
+    WriteText(home / "dotfiles/zorvane.ini", "# mine\n[Settings]\nFlies=4\n");
+    fs::create_directories(home / "zorvane");
+    fs::create_symlink(home / "dotfiles/zorvane.ini", home / "zorvane/settings.ini");
+    WriteText(home / "system/zorvane.desktop", "[Desktop Entry]\nType=Application\nName=Zorvane\nExec=zorvane\n");
+    fs::create_directories(home / "autostart");
+    fs::create_symlink(home / "system/zorvane.desktop", home / "autostart/zorvane.desktop");
+    EXPECT_EQ(Load(home.path()).controls.countText, "4");
+
+    Save(home.path(), SettingsControls{true, true, "6"});
+    EXPECT_TRUE(fs::is_symlink(home / "zorvane/settings.ini"));
+    EXPECT_EQ(ReadText(home / "dotfiles/zorvane.ini"), "# mine\n[Settings]\nFlies=6\nOnTop=1\nStartup=1\n");
+    EXPECT_FALSE(fs::is_symlink(home / "autostart/zorvane.desktop"));
+    EXPECT_EQ(ReadText(home / "system/zorvane.desktop"), "[Desktop Entry]\nType=Application\nName=Zorvane\nExec=zorvane\n")
+        << "the linked launcher is not ours to change";
+}
+
 TEST(SettingsFile, SaveFailuresNameTheFirstValueAndLeaveTheRestUndone) {
     {
         TempFolder home;

@@ -426,6 +426,19 @@ TEST(SettingsWindow, ShownOnTheScreenNearItsDesignedPlaceAndPhotographed) {
         EXPECT_TRUE(gdk_pixbuf_save(shot, file.c_str(), "png", nullptr, nullptr));
         g_object_unref(shot);
         std::printf("screenshot: %s\n", file.c_str());
+
+        // Where the user moved it, it shows again.
+        gtk_window_move(w.window.Window(), 20, 30);
+        ASSERT_TRUE(WaitFor([&] {
+            gdk_window_get_origin(window, &x, &y);
+            return x == 20 && y == 30;
+        }));
+        w.window.Hide();
+        RunFor(100);
+        w.ShowAndWait();
+        gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(w.window.Window())), &x, &y);
+        EXPECT_EQ(x, 20);
+        EXPECT_EQ(y, 30);
     }
 }
 
