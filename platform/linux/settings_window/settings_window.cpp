@@ -69,6 +69,7 @@ SettingsWindow::~SettingsWindow() {
     if (bobTimer_) g_source_remove(bobTimer_);
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
+    g_object_unref(window_);
 }
 
 GtkWidget* SettingsWindow::BuildGroup() {

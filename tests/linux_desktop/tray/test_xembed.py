@@ -134,7 +134,7 @@ class XEmbedTest(unittest.TestCase):
         watcher = self.session.start([sys.executable, WATCHER, address], stdin=True)
         watcher.out.until("ready")
         host.out.until("placed StatusNotifierItem")
-        self.assertIsNone(self.icon_window(), "not shown twice")
+        wait_for(lambda: self.icon_window() is None, "the icon to leave the tray: not shown twice")
         # A host that asks the item for its menu gets the GTK popup at the pointer.
         self.x("xdotool", "mousemove", "500", "400")
         self.x("gdbus", "call", "--address", address, "--dest", f"org.kde.StatusNotifierItem-{host.pid}-1",
