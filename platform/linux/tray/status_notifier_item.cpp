@@ -78,6 +78,9 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection, ItemLook loo
     registration_ = g_dbus_connection_register_object(connection_, kItemPath, InterfaceInfo(), &vtable, this, nullptr, nullptr);
     ownership_ = g_bus_own_name_on_connection(connection_, busName_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE, OnNameAcquired,
                                               OnNameLost, this, nullptr);
+    hostSignal_ = g_dbus_connection_signal_subscribe(connection_, kWatcherName, kWatcherName, "StatusNotifierHostRegistered",
+                                                     kWatcherPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnHostRegistered,
+                                                     this, nullptr);
     watch_ = g_bus_watch_name_on_connection(connection_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, OnWatcherAppeared,
                                             OnWatcherVanished, this, nullptr);
 }
@@ -86,6 +89,7 @@ StatusNotifierItem::~StatusNotifierItem() {
     g_cancellable_cancel(cancellable_);
     g_object_unref(cancellable_);
     g_bus_unwatch_name(watch_);
+    g_dbus_connection_signal_unsubscribe(connection_, hostSignal_);
     g_bus_unown_name(ownership_);
     if (registration_) g_dbus_connection_unregister_object(connection_, registration_);
     // The release must reach the bus even when the program ends right after.
@@ -111,7 +115,39 @@ void StatusNotifierItem::OnRegisterReply(GObject* source, GAsyncResult* result, 
     const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
     if (error) g_error_free(error);
     if (cancelled) return;  // the item is gone
-    static_cast<StatusNotifierItem*>(self)->SetRegistered(reply != nullptr);
+    auto* item = static_cast<StatusNotifierItem*>(self);
+    item->heldByWatcher_ = reply != nullptr;
+    if (!item->heldByWatcher_) {
+        item->SetRegistered(false);
+        return;
+    }
+    // Held; shown only when something draws it.
+    g_dbus_connection_call(item->connection_, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+                           g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
+                           G_DBUS_CALL_FLAGS_NONE, -1, item->cancellable_, OnHostReply, item);
+}
+
+void StatusNotifierItem::OnHostReply(GObject* source, GAsyncResult* result, gpointer self) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (error) g_error_free(error);
+    if (cancelled) return;
+    bool host = true;  // a watcher that cannot say is taken at its word
+    if (reply) {
+        GVariant* value = nullptr;
+        g_variant_get(reply, "(v)", &value);
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) host = g_variant_get_boolean(value);
+        g_variant_unref(value);
+        g_variant_unref(reply);
+    }
+    static_cast<StatusNotifierItem*>(self)->SetRegistered(host);
+}
+
+void StatusNotifierItem::OnHostRegistered(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                                          GVariant*, gpointer self) {
+    auto* item = static_cast<StatusNotifierItem*>(self);
+    if (item->heldByWatcher_ && !item->registered_) item->SetRegistered(true);
 }
 
 void StatusNotifierItem::OnNameAcquired(GDBusConnection*, const gchar*, gpointer self) {
@@ -123,6 +159,7 @@ void StatusNotifierItem::OnNameAcquired(GDBusConnection*, const gchar*, gpointer
 void StatusNotifierItem::OnNameLost(GDBusConnection*, const gchar*, gpointer self) {
     auto* item = static_cast<StatusNotifierItem*>(self);
     item->nameOwned_ = false;
+    item->heldByWatcher_ = false;
     if (item->registered_) item->SetRegistered(false);
 }
 
@@ -135,6 +172,7 @@ void StatusNotifierItem::OnWatcherAppeared(GDBusConnection*, const gchar*, const
 void StatusNotifierItem::OnWatcherVanished(GDBusConnection*, const gchar*, gpointer self) {
     auto* item = static_cast<StatusNotifierItem*>(self);
     item->watcherPresent_ = false;
+    item->heldByWatcher_ = false;
     item->SetRegistered(false);
 }
 

@@ -20,7 +20,9 @@ struct ItemLook {
 // object at /StatusNotifierItem under the name org.kde.StatusNotifierItem-<pid>-<n>,
 // whose menu is the dbusmenu object at menuPath. It registers with the
 // org.kde.StatusNotifierWatcher whenever one is on the bus (again after a watcher
-// restarts) and tells through registered() whether a watcher holds it now.
+// restarts) and tells through registered() whether it is shown now: held by a watcher
+// that has a host to draw it (a watcher that says it has none is waited on until one
+// registers; one that cannot say is taken at its word).
 class StatusNotifierItem {
 public:
     struct Events {
@@ -48,6 +50,9 @@ private:
     static void OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer self);
     static void OnWatcherVanished(GDBusConnection*, const gchar*, gpointer self);
     static void OnRegisterReply(GObject* source, GAsyncResult* result, gpointer self);
+    static void OnHostReply(GObject* source, GAsyncResult* result, gpointer self);
+    static void OnHostRegistered(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+                                 gpointer self);
 
     void Register();
     void SetRegistered(bool registered);
@@ -61,9 +66,11 @@ private:
     guint registration_ = 0;
     guint ownership_ = 0;
     guint watch_ = 0;
+    guint hostSignal_ = 0;
     bool nameOwned_ = false;
     bool watcherPresent_ = false;
     bool registered_ = false;
+    bool heldByWatcher_ = false;  // registered, perhaps waiting for a host
     GCancellable* cancellable_;  // for the registration call in flight
 };
 

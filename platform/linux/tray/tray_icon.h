@@ -12,7 +12,8 @@ namespace linux_tray {
 
 // The program's tray icon and its menu, wherever the desktop can show one:
 // - as a status-notifier item on the session bus, when a StatusNotifierWatcher is there
-//   (the primary click runs Settings, the host draws the menu read over dbusmenu);
+//   with a host that draws items (the primary click runs Settings, the host draws the
+//   menu read over dbusmenu);
 // - else as an XEmbed icon in a system tray (the primary click runs Settings, the
 //   secondary one opens the menu as a GTK popup);
 // - else nowhere, which is reported once; a watcher or tray that appears later is used

@@ -2,7 +2,8 @@
 
 Prints "ready" once it owns its name, "registered <service>" for every item that
 registers, and "unregistered <service>" when a registered item's name leaves the bus.
-Ends on SIGTERM or at the end of its standard input."""
+With --no-host it says no host is there to draw the items until the line "host" comes
+on its standard input. Ends on SIGTERM or at the end of its standard input."""
 import signal
 import sys
 
@@ -23,6 +24,7 @@ XML = """
 </node>"""
 
 items = {}  # service -> name watch
+host = ["--no-host" not in sys.argv]
 
 
 def say(line):
@@ -30,7 +32,7 @@ def say(line):
 
 
 def main():
-    address = sys.argv[1]
+    address = [a for a in sys.argv[1:] if not a.startswith("--")][0]
     bus = Gio.DBusConnection.new_for_address_sync(
         address,
         Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
@@ -66,7 +68,7 @@ def main():
         if name == "RegisteredStatusNotifierItems":
             return GLib.Variant("as", sorted(items))
         if name == "IsStatusNotifierHostRegistered":
-            return GLib.Variant("b", True)
+            return GLib.Variant("b", host[0])
         if name == "ProtocolVersion":
             return GLib.Variant("i", 0)
         return None
@@ -75,8 +77,19 @@ def main():
     Gio.bus_own_name_on_connection(bus, "org.kde.StatusNotifierWatcher", Gio.BusNameOwnerFlags.NONE,
                                    lambda *_: say("ready"), lambda *_: loop.quit())
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
-    GLib.io_add_watch(GLib.IOChannel.unix_new(0), GLib.PRIORITY_DEFAULT, GLib.IO_IN | GLib.IO_HUP,
-                      lambda channel, condition: (loop.quit() if not sys.stdin.readline() else None) or True)
+    def command(_channel, _condition):
+        line = sys.stdin.readline()
+        if not line:
+            loop.quit()
+            return False
+        if line.strip() == "host":
+            host[0] = True
+            bus.emit_signal(None, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                            "StatusNotifierHostRegistered", None)
+            say("host")
+        return True
+
+    GLib.io_add_watch(GLib.IOChannel.unix_new(0), GLib.PRIORITY_DEFAULT, GLib.IO_IN | GLib.IO_HUP, command)
     loop.run()
 
 

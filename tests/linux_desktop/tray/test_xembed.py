@@ -148,6 +148,21 @@ class XEmbedTest(unittest.TestCase):
         wait_for(self.icon_window, "the icon back in the tray")
         self.assertEqual(host.err.pending(0.2), [], "a tray was there all along: nothing to say")
 
+    def test_a_watcher_without_a_host_leaves_the_icon_in_the_tray_until_a_host_comes(self):
+        address = self.session.start_bus()
+        self.start_tray()
+        watcher = self.session.start([sys.executable, WATCHER, address, "--no-host"], stdin=True)
+        watcher.out.until("ready")
+        host = self.start_host()
+        watcher.out.until("registered ")
+        host.out.until("placed XEmbed")
+        wait_for(self.icon_window, "the icon in the tray: nothing would draw the item")
+        watcher.stdin.write(b"host\n")
+        watcher.stdin.flush()
+        host.out.until("placed StatusNotifierItem")
+        wait_for(lambda: self.icon_window() is None, "the icon to leave the tray")
+        self.assertEqual(host.err.pending(0.2), [])
+
 
 if __name__ == "__main__":
     unittest.main()
