@@ -1,6 +1,8 @@
 """What the Linux desktop tests start around the program under test: a private Xvfb
 (its number chosen by the server, -displayfd), a private session bus, other programs;
 each in its own process group, all ended when the session closes, pass or fail."""
+import ctypes
+import ctypes.util
 import os
 import queue
 import shutil
@@ -130,6 +132,55 @@ class Session:
                 self.stop(process)
         self._processes.clear()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def _xlib():
+    xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XGetSelectionOwner.restype = ctypes.c_ulong
+    xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                   ctypes.c_ulong]
+    xlib.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return xlib
+
+
+class _Connection:
+    def __init__(self, display):
+        self.xlib = _xlib()
+        self.handle = self.xlib.XOpenDisplay(display.encode())
+        if not self.handle:
+            raise AssertionError("cannot open display " + display)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.xlib.XCloseDisplay(self.handle)
+
+
+def selection_owned(display, selection):
+    """Whether some client owns the X selection (a system tray owns _NET_SYSTEM_TRAY_S0)."""
+    with _Connection(display) as x:
+        return x.xlib.XGetSelectionOwner(x.handle, x.xlib.XInternAtom(x.handle, selection.encode(), 0)) != 0
+
+
+def keyboard_grabbed(display):
+    """Whether another client holds the keyboard (an open popup menu does): our own grab
+    is then refused as already grabbed."""
+    with _Connection(display) as x:
+        status = x.xlib.XGrabKeyboard(x.handle, x.xlib.XDefaultRootWindow(x.handle), 0, 1, 1, 0)
+        if status == 0:  # GrabSuccess: nobody held it
+            x.xlib.XUngrabKeyboard(x.handle, 0)
+            x.xlib.XSync(x.handle, 0)
+        return status == 1  # AlreadyGrabbed
 
 
 def wait_for(condition, what, timeout=WAIT):

@@ -9,7 +9,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from desktop_session import Session, wait_for  # noqa: E402
+from desktop_session import Session, keyboard_grabbed, selection_owned, wait_for  # noqa: E402
 
 HOST = os.environ["TRAY_HOST"]
 WATCHER = os.path.join(os.path.dirname(__file__), "fake_watcher.py")
@@ -28,11 +28,8 @@ class XEmbedTest(unittest.TestCase):
     def start_tray(self):
         tray = self.session.start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                                    "--height", "32", "--transparent", "false"])
-        wait_for(self.tray_shown, "the tray")
+        wait_for(lambda: selection_owned(self.session.env["DISPLAY"], "_NET_SYSTEM_TRAY_S0"), "the tray")
         return tray
-
-    def tray_shown(self):
-        return '"panel": ("panel" "trayer")' in self.x("xwininfo", "-root", "-tree")
 
     def start_host(self, program="zorvane"):
         host = self.session.start([HOST, program, ART], stdin=True)
@@ -65,6 +62,11 @@ class XEmbedTest(unittest.TestCase):
         return (value["Absolute upper-left X"] + value["Width"] // 2,
                 value["Absolute upper-left Y"] + value["Height"] // 2)
 
+    def wait_for_menu(self):
+        wait_for(lambda: self.visible_menus() > 0, "the popup menu")
+        # Keys reach the menu once it holds the keyboard.
+        wait_for(lambda: keyboard_grabbed(self.session.env["DISPLAY"]), "the menu to take the keyboard")
+
     def visible_menus(self):
         """Mapped top-level windows of the host: GTK's popup menus (the icon is the tray's child)."""
         tree = self.x("xwininfo", "-root", "-children")
@@ -87,13 +89,13 @@ class XEmbedTest(unittest.TestCase):
         self.assertEqual(host.out.next(), "command Settings")
 
         self.x("xdotool", "mousemove", str(x), str(y), "click", "3")
-        wait_for(lambda: self.visible_menus() > 0, "the popup menu")
+        self.wait_for_menu()
         # Settings, then past the separator to the first creature command.
         self.x("xdotool", "key", "Down", "Down", "Return")
         self.assertEqual(host.out.next(), "command AddOne")
         wait_for(lambda: self.visible_menus() == 0, "the menu to close")
         self.x("xdotool", "mousemove", str(x), str(y), "click", "3")
-        wait_for(lambda: self.visible_menus() > 0, "the popup menu")
+        self.wait_for_menu()
         self.x("xdotool", "key", "Up", "Return")  # from the top, up wraps to the last item
         self.assertEqual(host.out.next(), "command Exit")
 
@@ -140,7 +142,7 @@ class XEmbedTest(unittest.TestCase):
         self.x("gdbus", "call", "--address", address, "--dest", f"org.kde.StatusNotifierItem-{host.pid}-1",
                "--object-path", "/StatusNotifierItem", "--method", "org.kde.StatusNotifierItem.ContextMenu",
                "500", "400")
-        wait_for(lambda: self.visible_menus() > 0, "the popup menu")
+        self.wait_for_menu()
         self.x("xdotool", "key", "Down", "Down", "Down", "Return")
         self.assertEqual(host.out.next(), "command AddFive")
         self.session.stop(watcher)
