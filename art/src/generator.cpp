@@ -49,6 +49,24 @@ std::string rcString(const fs::path& path) {
     return out;
 }
 
+// The glyph as a picture with alpha for window systems without a transparent colour:
+// the button face, which the picture button shows as transparent, made clear.
+RgbaImage likePicture(RgbaImage glyph) {
+    for (int y = 0; y < glyph.height; ++y)
+        for (int x = 0; x < glyph.width; ++x) {
+            std::uint8_t* p = glyph.at(x, y);
+            if (p[0] == kButtonFace[0] && p[1] == kButtonFace[1] && p[2] == kButtonFace[2]) p[0] = p[1] = p[2] = p[3] = 0;
+        }
+    return glyph;
+}
+
+// The icon as PNGs of the sizes desktops ask for (tray, menus, launchers).
+void writeIconPngs(const fs::path& programDir, RgbaImage (*icon)(int)) {
+    const fs::path dir = programDir / "icons";
+    fs::create_directories(dir);
+    for (int size : kIconPngSizes) writeFile(dir / (std::to_string(size) + ".png"), encodePng(icon(size), kSoftware));
+}
+
 struct Frame {
     std::string name;
     RgbaImage image;
@@ -166,6 +184,8 @@ void generateZorvane(const fs::path& dir) {
     writeFile(dir / "tray.ico", encodeIco({butterflyIcon(16)}));
     writeFile(dir / "picture.png", encodePng(settingsPicture(), kSoftware));
     writeFile(dir / "like.bmp", encodeBmp8(likeGlyph(Program::Zorvane)));
+    writeFile(dir / "like.png", encodePng(likePicture(likeGlyph(Program::Zorvane)), kSoftware));
+    writeIconPngs(dir, butterflyIcon);
 }
 
 void generateQuellum(const fs::path& dir) {
@@ -193,6 +213,8 @@ void generateQuellum(const fs::path& dir) {
     writeFile(dir / "app.ico", encodeIco({flyIcon(48), flyIcon(16)}));
     writeFile(dir / "tray.ico", encodeIco({flyIcon(16)}));
     writeFile(dir / "like.bmp", encodeBmp8(likeGlyph(Program::Quellum)));
+    writeFile(dir / "like.png", encodePng(likePicture(likeGlyph(Program::Quellum)), kSoftware));
+    writeIconPngs(dir, flyIcon);
 }
 
 }  // namespace
