@@ -13,37 +13,29 @@ namespace {
 
 const char kSpritePrefix[] = "frmPngFly";
 
-#ifdef PRESENT_LITERALLY
-constexpr bool kPresentLiterally = true;
-#else
-constexpr bool kPresentLiterally = false;
-#endif
-
 long g_creatures = 0;
 long long g_ticks = 0;
 long long g_presentations = 0;
-
-// Quellum's creatures present through one pair for all.
-forms::TBitmap* SharedBitmap = nullptr;
-forms::TPNGObject* SharedPng = nullptr;
 
 // A failure that persists would open a box on every tick, each inside the last.
 bool g_presentationBoxOpen = false;
 
 }  // namespace
 
-void InitSharedPresentation() {
-    if (!kPresentLiterally) return;  // the cached presentation needs no work pair
-    SharedBitmap = new forms::TBitmap;
-    SharedPng = new forms::TPNGObject;
-}
+// Holds the creature while one of its calls runs; the last one out frees a creature whose
+// window went meanwhile.
+class TFlyForm::StayAlive {
+public:
+    explicit StayAlive(TFlyForm& fly) : fly_(fly) { ++fly_.FCallDepth; }
+    ~StayAlive() {
+        if (--fly_.FCallDepth == 0 && fly_.FReleasePending) delete &fly_;
+    }
+    StayAlive(const StayAlive&) = delete;
+    StayAlive& operator=(const StayAlive&) = delete;
 
-void FreeSharedPresentation() {
-    delete SharedBitmap;
-    SharedBitmap = nullptr;
-    delete SharedPng;
-    SharedPng = nullptr;
-}
+private:
+    TFlyForm& fly_;
+};
 
 long TFlyForm::LiveCount() { return g_creatures; }
 long long TFlyForm::Ticks() { return g_ticks; }
@@ -74,15 +66,11 @@ void ApplyOnTopToWindow(HWND window, bool onTop) {
 
 TFlyForm::TFlyForm() {
     const core::ProductProfile& product = Product();
-    core::RandomSource& random = core::processRandom();
+    core::RandomSource& random = core::ProcessRandom();
     ++g_creatures;
     try {
-        if (kPresentLiterally && product.ownPresentationObjects) {
-            FBitmap = new forms::TBitmap;
-            FPng = new forms::TPNGObject;
-        }
         if (product.randomizeAtCreate) random.Randomize();
-        FFlight = core::makeBehaviour(product.creature, *this, random);
+        FFlight = core::MakeBehaviour(product.creature, *this, random);
 
         FForm = new forms::TForm(Application);
         // Names made in the same millisecond differ only by the random part; draw again on a clash.
@@ -97,7 +85,8 @@ TFlyForm::TFlyForm() {
         FForm->OnShow = [this] { DoShow(); };
         FForm->OnDblClick = [this] { DoDblClick(); };
         if (product.mouseMovePauses) FForm->OnMouseMove = [this] { DoMouseMove(); };
-        FForm->OnRelease = [this] { delete this; };
+        // Whatever frees the window (Close all, a double-click's release, the program's
+        // end) frees the creature with it.
         FForm->OnDestroy = [this] { WindowGone(); };
 
         FFlight->DrawFixedValues();
@@ -114,37 +103,35 @@ TFlyForm::TFlyForm() {
             FForm->OnDestroy = nullptr;
             delete FForm;
         }
-        delete FBitmap;
-        delete FPng;
         --g_creatures;
         throw;
     }
 }
 
 TFlyForm::~TFlyForm() {
-    delete FTimer;
-    delete FBitmap;
-    delete FPng;
     if (FForm) {
         FForm->OnDestroy = nullptr;
-        delete FForm;
+        delete FForm;  // and the timer it owns
     }
     --g_creatures;
 }
 
-// The window went first (Close all, or program end): the creature has nothing left to
-// drive, so it goes too. The form frees the timer it owns.
+// The window went: the creature has nothing left to drive, so it goes too, at once or,
+// when its window went under a call of its own, as that call returns.
 void TFlyForm::WindowGone() {
     FForm = nullptr;
     FTimer = nullptr;
-    delete this;
+    if (FCallDepth > 0)
+        FReleasePending = true;
+    else
+        delete this;
 }
 
 void TFlyForm::DoShow() {
     ShowWindow(Application->Handle(), SW_HIDE);
     HWND handle = FForm->Handle();
     SetWindowLongA(handle, GWL_HWNDPARENT, static_cast<LONG>(reinterpret_cast<LONG_PTR>(GetDesktopWindow())));
-    core::processRandom().Randomize();
+    core::ProcessRandom().Randomize();
     int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     FFlight->FX = screenWidth / 2;
@@ -158,36 +145,40 @@ void TFlyForm::DoShow() {
 
 void TFlyForm::DoDblClick() {
     if (Product().doubleClick == core::DoubleClickAction::RemoveCreature)
-        FForm->Release();  // after this double-click's handling is over
+        FForm->Release();  // the window goes after this double-click's handling, the creature with it
     else
         FForm->Close();  // not the main form: hidden; timer and window stay
 }
 
 void TFlyForm::DoMouseMove() { FFlight->MouseMove(); }
 
-void TFlyForm::SetOnTop(bool onTop) { ApplyOnTopToWindow(FForm->Handle(), onTop); }
+void TFlyForm::SetOnTop(bool onTop) {
+    if (FForm) ApplyOnTopToWindow(FForm->Handle(), onTop);
+}
 
 void TFlyForm::TimerTick() {
+    StayAlive alive(*this);
     ++g_ticks;
     FFlight->TimerTick();
     // A tick that moved the window but presented nothing (a push-back) moves it now.
-    if (FMovePending) {
+    if (FMovePending && FForm) {
         FMovePending = false;
         MoveNow(FMoveTo.x, FMoveTo.y, FForm->Width(), FForm->Height());
     }
 }
 
-void TFlyForm::SetTimerInterval(int milliseconds) { FTimer->SetInterval(static_cast<unsigned>(milliseconds)); }
+// Once the window is gone (see StayAlive) the flight's last calls reach nothing.
+void TFlyForm::SetTimerInterval(int milliseconds) {
+    if (FTimer) FTimer->SetInterval(static_cast<unsigned>(milliseconds));
+}
 
-void TFlyForm::SetTimerEnabled(bool enabled) { FTimer->SetEnabled(enabled); }
+void TFlyForm::SetTimerEnabled(bool enabled) {
+    if (FTimer) FTimer->SetEnabled(enabled);
+}
 
 void TFlyForm::MoveWindow(int left, int top) {
-#ifdef PRESENT_LITERALLY
-    FForm->SetBounds(left, top, FForm->Width(), FForm->Height());
-#else
     FMovePending = true;
     FMoveTo = {left, top};
-#endif
 }
 
 void TFlyForm::ShowFrame(const std::string&) { ShowFrame(); }
@@ -198,6 +189,7 @@ core::WorkAreaSize TFlyForm::WorkArea() {
     return {r.right - r.left, r.bottom - r.top};
 }
 
+// Timers tick inside the box, and the box's loop can free the window.
 void TFlyForm::ReportPresentationFailure(const std::string& text) {
     if (g_presentationBoxOpen) return;
     g_presentationBoxOpen = true;
@@ -205,56 +197,19 @@ void TFlyForm::ReportPresentationFailure(const std::string& text) {
     g_presentationBoxOpen = false;
 }
 
-void TFlyForm::ShowFrame() {
-#ifdef PRESENT_LITERALLY
-    ShowFrameLiterally();
-#else
-    ShowFrameCached();
-#endif
-}
-
-// Decodes, converts and hands over the frame on every call (the benchmark's reference).
-void TFlyForm::ShowFrameLiterally() {
-    HWND handle = FForm->Handle();
-    forms::TBitmap& bitmap = FBitmap ? *FBitmap : *SharedBitmap;
-    forms::TPNGObject& png = FPng ? *FPng : *SharedPng;
-
-    LONG style = GetWindowLongA(handle, GWL_EXSTYLE);
-    SetLastError(0);
-    if (SetWindowLongA(handle, GWL_EXSTYLE, style | WS_EX_LAYERED) == 0 && GetLastError() != 0)
-        ReportPresentationFailure(forms::SysErrorMessage(GetLastError()));
-
-    png.LoadFromResourceName(Application->Instance(), FFlight->FFrameName);
-    bitmap.Assign(core::convertFrame(png.Image()));
-
-    POINT destination{FForm->Left(), FForm->Top()};
-    POINT source{0, 0};
-    SIZE size{png.Width(), png.Height()};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, FAlpha, AC_SRC_ALPHA};
-    FForm->SetBounds(FForm->Left(), FForm->Top(), png.Width(), png.Height());
-
-    FScreenDC = GetDC(nullptr);
-    FMemDC = CreateCompatibleDC(FScreenDC);
-    FOldBitmap = SelectObject(FMemDC, bitmap.Handle());
-    ++g_presentations;
-    BOOL shown = UpdateLayeredWindow(handle, FScreenDC, &destination, &size, FMemDC, &source, 0,
-                                     &blend, ULW_ALPHA);
-    SelectObject(FMemDC, FOldBitmap);
-    DeleteDC(FMemDC);
-    ReleaseDC(nullptr, FScreenDC);
-    // The box comes after the DCs are given back: timers tick inside it.
-    if (!shown) ReportPresentationFailure("No!!!!!");
-}
-
 // Each frame is prepared once; a presentation hands the prepared bitmap to the window
 // system in one call, moving the window with it, and only when something changed.
-void TFlyForm::ShowFrameCached() {
+void TFlyForm::ShowFrame() {
+    StayAlive alive(*this);
+    if (!FForm) return;
     HWND handle = FForm->Handle();
     LONG style = GetWindowLongA(handle, GWL_EXSTYLE);
     if (!(style & WS_EX_LAYERED)) {
         SetLastError(0);
-        if (SetWindowLongA(handle, GWL_EXSTYLE, style | WS_EX_LAYERED) == 0 && GetLastError() != 0)
+        if (SetWindowLongA(handle, GWL_EXSTYLE, style | WS_EX_LAYERED) == 0 && GetLastError() != 0) {
             ReportPresentationFailure(forms::SysErrorMessage(GetLastError()));
+            if (!FForm) return;
+        }
     }
 
     const PreparedFrame& frame = PreparedFrameNamed(FFlight->FFrameName);
@@ -273,8 +228,11 @@ void TFlyForm::ShowFrameCached() {
     SIZE size{frame.width, frame.height};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, FAlpha, AC_SRC_ALPHA};
     ++g_presentations;
-    if (!UpdateLayeredWindow(handle, nullptr, &destination, &size, frame.dc, &source, 0, &blend, ULW_ALPHA)) {
+    if (!UpdateLayeredWindow(handle, nullptr, &destination, &size, frame.dc.Handle(), &source, 0, &blend,
+                             ULW_ALPHA)) {
         FForm->SetBounds(destination.x, destination.y, frame.width, frame.height);
+        // The product's own words for a failed presentation, kept on purpose: users'
+        // reports and scripts look for them.
         ReportPresentationFailure("No!!!!!");
         return;
     }

@@ -4,11 +4,9 @@
 #include <memory>
 
 #include "flight/behaviour.h"
-#include "frame_store.h"
-#include "forms/bitmap.h"
 #include "forms/form.h"
-#include "forms/png_object.h"
 #include "forms/timer.h"
+#include "frame_store.h"
 
 // One creature: a sprite window, its timer and its flight. Not itself a window.
 class TFlyForm : public core::FlightHost {
@@ -40,28 +38,26 @@ public:
     static long long Presentations();
 
 private:
+    class StayAlive;
+
     void WindowGone();
     // Hidden by a double-click: nothing shows it again, so nothing needs to reach it.
     bool HiddenForGood() const;
     void MoveNow(int left, int top, int width, int height);
     void ReportPresentationFailure(const std::string& text);
-    void ShowFrameLiterally();
-    void ShowFrameCached();
 
     forms::TForm* FForm = nullptr;
     forms::TTimer* FTimer = nullptr;
-    HGDIOBJ FOldBitmap = nullptr;
-    HDC FScreenDC = nullptr;
-    HDC FMemDC = nullptr;
     BYTE FAlpha = 0;
     std::unique_ptr<core::Behaviour> FFlight;  // FX, FY, FFrame, FFrameName and the flight fields
-    // The literal presentation's work bitmap and PNG object: the creature's own pair, or
-    // none when the program shares one.
-    forms::TBitmap* FBitmap = nullptr;
-    forms::TPNGObject* FPng = nullptr;
 
-    // The cached presentation: the frame last handed over and where, and a move that the
-    // next presentation makes together with its picture.
+    // A tick can open a message box, whose loop can run Close all or a double-click's
+    // release: the window then goes at once, the creature when its calls have returned.
+    int FCallDepth = 0;
+    bool FReleasePending = false;
+
+    // The frame last handed to the window system and where, and a move that the next
+    // presentation makes together with its picture.
     const PreparedFrame* FShown = nullptr;
     POINT FShownAt{};
     bool FMovePending = false;
@@ -73,7 +69,3 @@ void ApplyOnTopToWindow(HWND window, bool onTop);
 
 // True for the application's components that are sprite windows.
 bool IsSpriteWindow(forms::TComponent* component);
-
-// The shared work bitmap and PNG object of a program whose creatures share one pair.
-void InitSharedPresentation();
-void FreeSharedPresentation();

@@ -5,20 +5,12 @@
 #include "forms/application.h"
 #include "forms/bitmap.h"
 #include "forms/png_object.h"
-#include "forms/tally.h"
 #include "frame/frame.h"
 #include "frame/frame_cache.h"
 
-PreparedFrame::PreparedFrame(HBITMAP b, HDC d, int w, int h)
-    : bitmap(b), oldBitmap(SelectObject(d, b)), dc(d), width(w), height(h) {
-    forms::HoldGdi(2);
-}
-
-PreparedFrame::~PreparedFrame() {
-    SelectObject(dc, oldBitmap);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-    forms::HoldGdi(-2);
+PreparedFrame::PreparedFrame(forms::OwnedBitmap frameBitmap, int frameWidth, int frameHeight)
+    : bitmap(std::move(frameBitmap)), width(frameWidth), height(frameHeight) {
+    dc.Select(bitmap.Handle());
 }
 
 namespace {
@@ -26,15 +18,8 @@ namespace {
 std::unique_ptr<PreparedFrame> Prepare(const std::string& name) {
     forms::TPNGObject png;
     png.LoadFromResourceName(forms::Application->Instance(), name);
-    core::Frame frame = core::convertFrame(png.Image());
-
-    HBITMAP bitmap = forms::CreateFrameBitmap(frame);
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc) {
-        DeleteObject(bitmap);
-        throw forms::Exception("EOutOfResources", "Out of system resources");
-    }
-    return std::make_unique<PreparedFrame>(bitmap, dc, frame.width, frame.height);
+    core::Frame frame = core::ConvertFrame(png.Image());
+    return std::make_unique<PreparedFrame>(forms::CreateFrameBitmap(frame), frame.width, frame.height);
 }
 
 core::FrameCache<PreparedFrame>& Store() {
@@ -44,6 +29,6 @@ core::FrameCache<PreparedFrame>& Store() {
 
 }  // namespace
 
-const PreparedFrame& PreparedFrameNamed(const std::string& name) { return Store().get(name); }
+const PreparedFrame& PreparedFrameNamed(const std::string& name) { return Store().Get(name); }
 
-size_t PreparedFrameCount() { return Store().size(); }
+size_t PreparedFrameCount() { return Store().Size(); }

@@ -3,23 +3,21 @@
 
 #include <string>
 
+#include "forms/gdi.h"
+
 // A frame ready for the window system: its premultiplied 32-bit DIB, already selected into
 // a memory DC of its own, so a presentation is one call.
 struct PreparedFrame {
-    PreparedFrame(HBITMAP bitmap, HDC dc, int width, int height);
-    ~PreparedFrame();
-    PreparedFrame(const PreparedFrame&) = delete;
-    PreparedFrame& operator=(const PreparedFrame&) = delete;
+    PreparedFrame(forms::OwnedBitmap frameBitmap, int frameWidth, int frameHeight);
 
-    HBITMAP bitmap;
-    HGDIOBJ oldBitmap;
-    HDC dc;
+    forms::OwnedBitmap bitmap;
+    forms::MemoryDC dc;  // goes first, giving the bitmap back
     int width;
     int height;
 };
 
 // The program's frames, each decoded and converted once, on first use. Throws the PNG
-// object's load error for a name without a valid frame, as a literal load does.
+// object's load error for a name without a valid frame.
 const PreparedFrame& PreparedFrameNamed(const std::string& name);
 
 // How many frames have been prepared (each holds one DIB and one DC).

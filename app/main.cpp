@@ -1,17 +1,12 @@
 #include "main.h"
 
-#include <shellapi.h>
-
-#include <cstring>
-
 #include "clFly.h"
 #include "forms/application.h"
 #include "forms/dialogs.h"
+#include "forms/gdi.h"
 #include "forms/registry.h"
-#include "forms/tally.h"
 #include "frame_store.h"
 #include "product.h"
-#include "settings_window.h"
 #include "site.h"
 
 using forms::Application;
@@ -21,8 +16,6 @@ TfrmMain* frmMain = nullptr;
 namespace {
 
 constexpr UINT kTrayCallback = WM_USER + 1;  // 1025
-constexpr DWORD kTrayAdd = 1;
-constexpr DWORD kTrayDelete = 2;
 constexpr UINT kTrayIconId = 1;
 
 // Answers how many objects of each kind the program holds (wParam picks the kind), for
@@ -47,7 +40,7 @@ LRESULT Count(WPARAM kind) {
 }  // namespace
 
 TfrmMain::TfrmMain(forms::TComponent* owner)
-    : forms::TForm(owner, L"TfrmMain"), window_(std::make_unique<SettingsWindow>(*this, Product())) {
+    : forms::TForm(owner, L"TfrmMain"), window_(std::make_unique<SettingsWindow>(*this, *this, Product())) {
     SetName("frmMain");
     SetCaption(Product().controlCaption);
     DWORD style = 0, exStyle = 0;
@@ -59,11 +52,11 @@ TfrmMain::TfrmMain(forms::TComponent* owner)
     OnHide = [this] { window_->FormHide(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     Handle();  // the close request and the tray callback must find the window from the start
+    trayIcon_ = new forms::TTrayIcon(this, Handle(), kTrayIconId, kTrayCallback, window_->Icon(), Product().trayTip);
 }
 
-TfrmMain::~TfrmMain() {
-    if (trayAdded_) TrayIcon(kTrayDelete, trayIcon_);
-}
+// The tray icon, a component of the form, leaves with it.
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::CreateParams(DWORD& style, DWORD& exStyle) {
     RECT bounds{};
@@ -105,8 +98,7 @@ void TfrmMain::LoadSettings() {
                            [](const std::string& error) { forms::ShowErrorBox(error, Application->Title()); });
         SetSettings(settings);
     }
-    trayIcon_ = window_->Icon();
-    TrayIcon(kTrayAdd, trayIcon_);
+    trayIcon_->Add();  // tried again for a while when the shell is not ready yet
     AddStartFlies();
 }
 
@@ -147,19 +139,6 @@ void CloseAllFlies() {
 
 void TfrmMain::ShowSettings() { Show(); }
 
-void TfrmMain::TrayIcon(DWORD operation, HICON icon) {
-    NOTIFYICONDATAA data{};
-    data.cbSize = NOTIFYICONDATAA_V1_SIZE;  // the first version of the record: 88 bytes
-    data.hWnd = Handle();
-    data.uID = kTrayIconId;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = kTrayCallback;
-    data.hIcon = icon;
-    std::strncpy(data.szTip, Product().trayTip, sizeof data.szTip - 1);
-    Shell_NotifyIconA(operation == kTrayAdd ? NIM_ADD : NIM_DELETE, &data);
-    trayAdded_ = operation == kTrayAdd;
-}
-
 void TfrmMain::WMTrayNotify(LPARAM event) {
     POINT cursor{};
     GetCursorPos(&cursor);
@@ -190,18 +169,20 @@ bool TfrmMain::SaveOrRestoreTray() {
         return true;
     } catch (const std::exception& e) {
         Application->HandleException(e);
-        TrayIcon(kTrayAdd, trayIcon_);
+        trayIcon_->Add();
         return false;
     }
 }
 
 void TfrmMain::pmiExitClick() {
-    TrayIcon(kTrayDelete, trayIcon_);
+    trayIcon_->Delete();
+    // 255, not 0, on purpose: it is how users' scripts tell the user's Exit from a close
+    // request (the installer's, say), which ends with 0.
     if (SaveOrRestoreTray()) Application->Halt(255);
 }
 
 void TfrmMain::FormCloseQuery(bool& canClose) {
-    TrayIcon(kTrayDelete, trayIcon_);
+    trayIcon_->Delete();
     if (!SaveOrRestoreTray()) canClose = false;
 }
 
@@ -209,23 +190,44 @@ void TfrmMain::WMCloseRequest() { Close(); }
 
 bool TfrmMain::IsDialogKeyMessage(MSG& msg) { return Visible() && window_->IsDialogKeyMessage(msg); }
 
+void TfrmMain::WMContextMenu(LPARAM at) {
+    POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    if (at == -1) GetCursorPos(&point);  // from the keyboard
+    popupMenu_->Popup(Handle(), point.x, point.y);
+}
+
 LRESULT TfrmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
-    LRESULT result = 0;
-    if (window_->HandleMessage(msg, wp, lp, result)) return result;
     if (msg == kTrayCallback) {
         WMTrayNotify(lp);
         return 0;
     }
-    if (msg == kCountsMessage) return Count(wp);
     if (msg == Product().closeRequestMessage) {
         WMCloseRequest();
         return 0;
     }
-    if (msg == WM_COMMAND && lp == 0 && HIWORD(wp) == 0 && popupMenu_->DispatchCommand(LOWORD(wp))) return 0;
-    if (msg == WM_CONTEXTMENU) {
-        POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-        if (lp == -1) GetCursorPos(&at);
-        popupMenu_->Popup(Handle(), at.x, at.y);
+    if (msg == forms::TTrayIcon::TaskbarCreatedMessage()) {
+        trayIcon_->ShellRestarted();
+        return 0;
+    }
+    if (msg == kCountsMessage) return Count(wp);
+    switch (msg) {
+    case WM_COMMAND:
+        // A control's notification (lParam its window) goes on to the form, which hands it
+        // to the control. Otherwise a menu item, or Escape as IDCANCEL: the settings
+        // window has no reaction to Escape.
+        if (lp != 0) break;
+        if (LOWORD(wp) == IDCANCEL) return 0;
+        if (HIWORD(wp) == 0 && popupMenu_->DispatchCommand(LOWORD(wp))) return 0;
+        break;
+    case DM_GETDEFID:
+        // Enter anywhere in the window presses OK (IsDialogMessage asks for it).
+        if (int id = window_->DefaultButtonId()) return MAKELRESULT(id, DC_HASDEFID);
+        break;
+    case WM_ACTIVATE:
+        if (window_->Activated(wp)) return 0;
+        break;
+    case WM_CONTEXTMENU:
+        WMContextMenu(lp);
         return 0;
     }
     return forms::TForm::WndProc(msg, wp, lp);

@@ -5,14 +5,14 @@
 
 #include "forms/form.h"
 #include "forms/menu.h"
-#include "forms/timer.h"
+#include "forms/tray_icon.h"
 #include "settings/settings.h"
-
-class SettingsWindow;
+#include "settings_window.h"
 
 // The control window: hidden at start, owner of the tray icon and the popup menu, and
-// itself the settings window.
-class TfrmMain : public forms::TForm {
+// itself the settings window. Other programs find it by its class name, TfrmMain (the
+// installer's close request does).
+class TfrmMain : public forms::TForm, public SettingsWindowOwner {
 public:
     explicit TfrmMain(forms::TComponent* owner);
     ~TfrmMain() override;
@@ -21,7 +21,7 @@ public:
     void LoadSettings();
     void SaveSettings();
     void AddStartFlies();
-    void ApplyOnTop(bool onTop);
+    void ApplyOnTop(bool onTop) override;
 
     // The settings as the window's three controls hold them now.
     core::SettingsControls Settings() const;
@@ -29,9 +29,6 @@ public:
 
     // Shows the settings window, or only brings it to the front when already visible.
     void ShowSettings();
-
-    // Tray icon operations: 1 adds, 2 deletes.
-    void TrayIcon(DWORD operation, HICON icon);
 
     // Popup-menu commands.
     void Settings1Click();
@@ -43,19 +40,19 @@ public:
 
     void FormCloseQuery(bool& canClose);
 
-    forms::TPopupMenu* PopupMenu() const { return popupMenu_; }
-    SettingsWindow& Window() { return *window_; }
-
     bool IsDialogKeyMessage(MSG& msg) override;
 
 protected:
     void CreateParams(DWORD& style, DWORD& exStyle) override;
     void CreateWnd() override;
+    // Every message the control window handles itself, each to its handler; the rest
+    // (the controls' notifications among them) goes to the form.
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     void WMTrayNotify(LPARAM event);
     void WMCloseRequest();
+    void WMContextMenu(LPARAM at);
     void BuildPopupMenu();
     void AddCreature(bool onTop);
     // Saves; when that fails the error is shown and the tray icon comes back, so the
@@ -64,8 +61,7 @@ private:
 
     std::unique_ptr<SettingsWindow> window_;
     forms::TPopupMenu* popupMenu_ = nullptr;
-    HICON trayIcon_ = nullptr;
-    bool trayAdded_ = false;
+    forms::TTrayIcon* trayIcon_ = nullptr;
 };
 
 // Frees every sprite window; never the control window.

@@ -1,6 +1,6 @@
 #include "program.h"
 
-#include "clFly.h"
+#include "base/random.h"
 #include "forms/application.h"
 #include "forms/dialogs.h"
 #include "main.h"
@@ -14,36 +14,28 @@ std::uint32_t PerformanceCounterSeed() {
     return GetTickCount();
 }
 
-// Unit initialisation and finalisation of the creature unit.
-struct CreatureUnit {
-    bool shared;
-    explicit CreatureUnit(bool sharedPresentation) : shared(sharedPresentation) {
-        if (shared) InitSharedPresentation();
-    }
-    ~CreatureUnit() {
-        if (shared) FreeSharedPresentation();
-    }
-};
-
 }  // namespace
 
 int RunProgram(HINSTANCE instance, const core::ProductProfile& profile) {
     SetProduct(profile);
-    static CreatureUnit creatureUnit(!profile.ownPresentationObjects);
-    core::processRandom().setSeedSource(PerformanceCounterSeed);
-
-    // Static, so that Halt's exit still destroys every window before the units finalise.
-    static forms::TApplication application(instance);
-    application.SetTitle(profile.applicationTitle);
+    core::ProcessRandom().SetSeedSource(PerformanceCounterSeed);
     forms::SetOkCaption(profile.okCaption);
+
+    // Nothing is shown and nothing runs until the message loop: whatever fails here, the
+    // application object's window included, ends the start with an error box and exit code 1.
+    forms::TApplication* application = nullptr;
     try {
-        frmMain = new TfrmMain(&application);
-        application.SetShowMainForm(false);
+        // Static, so that Halt's exit still destroys every window before the units finalise.
+        static forms::TApplication theApplication(instance);
+        application = &theApplication;
+        application->SetTitle(profile.applicationTitle);
+        frmMain = new TfrmMain(application);
+        application->SetShowMainForm(false);
         frmMain->LoadSettings();
     } catch (const std::exception& e) {
         forms::FatalStartupError(e);
     }
-    int exitCode = application.Run();
-    application.DestroyComponents();
+    int exitCode = application->Run();
+    application->DestroyComponents();
     return exitCode;
 }

@@ -4,13 +4,11 @@
 #include <vector>
 
 #include "forms/application.h"
-#include "forms/tally.h"
 #include "forms/controls.h"
 #include "forms/png_object.h"
 #include "forms/text.h"
 #include "forms/timer.h"
 #include "frame/frame.h"
-#include "main.h"
 #include "site.h"
 
 namespace {
@@ -83,12 +81,13 @@ HCURSOR HandCursor() { return LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)); }  
 }  // namespace
 
 struct SettingsWindow::Impl {
-    TfrmMain& form;
+    forms::TForm& form;
+    SettingsWindowOwner& owner;
     const core::ProductProfile& profile;
     const Design& design;
     forms::TScale scale;
     core::SettingsControls values;  // held here until the controls exist
-    HICON icon = nullptr;
+    mutable forms::OwnedIcon icon;
     std::unique_ptr<forms::TFont> font;
     std::unique_ptr<forms::TFont> linkFont;
     std::vector<forms::TComponent*> made;  // components made here, freed here
@@ -114,21 +113,15 @@ struct SettingsWindow::Impl {
     }
 };
 
-SettingsWindow::SettingsWindow(TfrmMain& form, const core::ProductProfile& profile)
-    : impl_(new Impl{form, profile, DesignOf(profile),
+SettingsWindow::SettingsWindow(forms::TForm& form, SettingsWindowOwner& owner, const core::ProductProfile& profile)
+    : impl_(new Impl{form, owner, profile, DesignOf(profile),
                      profile.scaleLayoutByDpi ? forms::TScale::Screen() : forms::TScale{},
                      core::DefaultSettings(profile)}) {}
 
 SettingsWindow::~SettingsWindow() {
-    // The controls go while the form's window still exists, last made first.
+    // The controls go while the form's window still exists, last made first, and before
+    // the fonts they show.
     for (auto it = impl_->made.rbegin(); it != impl_->made.rend(); ++it) delete *it;
-    impl_->font.reset();
-    impl_->linkFont.reset();
-    if (impl_->icon) {
-        DestroyIcon(impl_->icon);
-        forms::HoldGdi(-1);
-    }
-    delete impl_;
 }
 
 void SettingsWindow::CreateParams(DWORD& style, DWORD& exStyle, RECT& bounds) const {
@@ -159,18 +152,16 @@ void SettingsWindow::Create(HWND window) {
     // The like button lies on the picture, so it comes before it.
     m.like = m.Add(new forms::TSpeedButton(&m.form, window, s(d.like)), d.likeName);
     m.like->SetGlyph(static_cast<HBITMAP>(LoadImageW(instance, L"LIKE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    m.like->OnClick = [this] { bLikeClick(); };
     if (d.picture) {
         m.like->Tag = 1;
         m.like->SetCursor(HandCursor());
-        m.like->OnClick = [this] { bLikeItClick(); };
         forms::TPNGObject png;
         png.LoadFromResourceName(instance, "PICTURE");
         // Sized to its picture.
         m.image1 = m.Add(new forms::TImage(&m.form, window, s({d.image.left, d.image.top, png.Width(), png.Height()})),
                          "Image1");
-        m.image1->SetPicture(core::convertFrame(png.Image()));
-    } else {
-        m.like->OnClick = [this] { bLikeClick(); };
+        m.image1->SetPicture(core::ConvertFrame(png.Image()));
     }
 
     m.groupBox1 = m.Add(new forms::TGroupBox(&m.form, window, s(d.group), d.groupCaption), "GroupBox1");
@@ -219,12 +210,9 @@ void SettingsWindow::Set(const core::SettingsControls& settings) {
 }
 
 HICON SettingsWindow::Icon() const {
-    if (!impl_->icon) {
-        impl_->icon = static_cast<HICON>(
-            LoadImageW(forms::Application->Instance(), L"TRAY", IMAGE_ICON, 16, 16, 0));
-        if (impl_->icon) forms::HoldGdi(1);
-    }
-    return impl_->icon;
+    if (!impl_->icon)
+        impl_->icon.Reset(static_cast<HICON>(LoadImageW(forms::Application->Instance(), L"TRAY", IMAGE_ICON, 16, 16, 0)));
+    return impl_->icon.Handle();
 }
 
 void SettingsWindow::FormShow() {
@@ -246,42 +234,27 @@ void SettingsWindow::TimerLikeTimer() {
 }
 
 void SettingsWindow::bOKClick() {
-    impl_->form.ApplyOnTop(impl_->chbOnTop->Checked());
+    impl_->owner.ApplyOnTop(impl_->chbOnTop->Checked());
     impl_->form.Hide();
 }
 
 void SettingsWindow::lbHomePageClick() { OpenSitePage(impl_->profile.homePagePath); }
-void SettingsWindow::bLikeItClick() { OpenSitePage(impl_->profile.likePagePath); }
 void SettingsWindow::bLikeClick() { OpenSitePage(impl_->profile.likePagePath); }
 
-bool SettingsWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+int SettingsWindow::DefaultButtonId() const { return impl_->bOK ? GetDlgCtrlID(impl_->bOK->Handle()) : 0; }
+
+bool SettingsWindow::Activated(WPARAM state) {
     Impl& m = *impl_;
-    switch (msg) {
-    case DM_GETDEFID:
-        // Enter anywhere in the window presses OK (IsDialogMessage asks for it).
-        if (!m.bOK) break;
-        result = MAKELRESULT(GetDlgCtrlID(m.bOK->Handle()), DC_HASDEFID);
-        return true;
-    case WM_COMMAND:
-        // Escape arrives as IDCANCEL without a control: the window has no reaction to it.
-        if (lp == 0 && LOWORD(wp) == IDCANCEL) {
-            result = 0;
-            return true;
-        }
-        break;
-    case WM_ACTIVATE:
-        // Coming back from another window, the keyboard returns to the control it left.
-        if (LOWORD(wp) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            m.lastFocus = focus && IsChild(m.form.Handle(), focus) ? focus : nullptr;
-        } else if (m.lastFocus && IsWindow(m.lastFocus) && m.form.Visible()) {
-            SetFocus(m.lastFocus);
-            result = 0;
-            return true;
-        }
-        break;
+    if (LOWORD(state) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        m.lastFocus = focus && IsChild(m.form.Handle(), focus) ? focus : nullptr;
+        return false;
     }
-    return forms::TControl::Reflect(msg, wp, lp, result);
+    if (m.lastFocus && IsWindow(m.lastFocus) && m.form.Visible()) {
+        SetFocus(m.lastFocus);
+        return true;
+    }
+    return false;
 }
 
 bool SettingsWindow::IsDialogKeyMessage(MSG& msg) { return IsDialogMessageW(impl_->form.Handle(), &msg) != 0; }

@@ -1,16 +1,29 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
+
 #include "base/profile.h"
+#include "forms/form.h"
+#include "forms/gdi.h"
 #include "settings/settings.h"
 
-class TfrmMain;
+// What the settings window asks of the program it belongs to: its OK button applies the
+// on-top choice to every creature.
+class SettingsWindowOwner {
+public:
+    virtual void ApplyOnTop(bool onTop) = 0;
 
-// The controls of the settings window, built on the control window's own handle, and
-// their event handlers.
+protected:
+    ~SettingsWindowOwner() = default;
+};
+
+// The controls of the settings window, built on a form's own window (the control
+// window's), and their event handlers. The form's messages for them come through the
+// named handlers below.
 class SettingsWindow {
 public:
-    SettingsWindow(TfrmMain& form, const core::ProductProfile& profile);
+    SettingsWindow(forms::TForm& form, SettingsWindowOwner& owner, const core::ProductProfile& profile);
     ~SettingsWindow();
 
     // Window style and placement: single border, no system menu, fixed position.
@@ -29,15 +42,18 @@ public:
     void TimerLikeTimer();
     void bOKClick();
     void lbHomePageClick();
-    void bLikeItClick();
+    // Zorvane's bLikeIt and Quellum's bLike: the page is the profile's.
     void bLikeClick();
 
-    // The control window's messages pass here first; true when handled (result set).
-    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    // The identifier of the button that Enter presses (OK), 0 before the controls exist.
+    int DefaultButtonId() const;
+    // WM_ACTIVATE: coming back from another window, the keyboard returns to the control it
+    // left. True when it moved the focus.
+    bool Activated(WPARAM state);
     // Keyboard navigation while visible: Enter presses OK, Tab moves, Escape does nothing.
     bool IsDialogKeyMessage(MSG& msg);
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };

@@ -17,8 +17,8 @@ namespace {
 enum class Decoder { Ours, Spng, Libpng };
 
 const std::vector<bench::PngFile>& setNamed(const std::string& set) {
-    if (set == "zorvane") return bench::frameSet(core::zorvaneProfile());
-    if (set == "quellum") return bench::frameSet(core::quellumProfile());
+    if (set == "zorvane") return bench::frameSet(core::ZorvaneProfile());
+    if (set == "quellum") return bench::frameSet(core::QuellumProfile());
     return bench::suiteSet();
 }
 
@@ -29,7 +29,7 @@ ReferenceImage decodeWith(Decoder decoder, const bench::PngFile& file) {
     if (decoder == Decoder::Libpng) return decodeWithLibpng(data, size);
     ReferenceImage out;
     try {
-        core::PngImage img = core::decodePng(data, size);
+        core::PngImage img = core::DecodePng(data, size);
         out.width = img.width;
         out.height = img.height;
         out.rgba = std::move(img.rgba);
@@ -65,7 +65,7 @@ void decodeSet(benchmark::State& state, Decoder decoder, const std::string& setN
     for (auto _ : state) {
         for (const bench::PngFile& file : *set) {
             if (decoder == Decoder::Ours) {
-                core::PngImage img = core::decodePng(file.bytes.data(), file.bytes.size());
+                core::PngImage img = core::DecodePng(file.bytes.data(), file.bytes.size());
                 benchmark::DoNotOptimize(img.rgba.data());
             } else {
                 ReferenceImage img = decoder == Decoder::Spng ? decodeWithSpng(file.bytes.data(), file.bytes.size())

@@ -21,7 +21,7 @@ std::vector<PngFile> loadFrames(const core::ProductProfile& profile, bool double
     const char* set = profile.creature == core::CreatureKind::Butterfly ? "zorvane" : "quellum";
     const fs::path dir = fs::path(BENCH_ART_DIR) / set / "frames";
     std::vector<PngFile> files;
-    for (std::string name : core::frameNames(profile)) {
+    for (std::string name : core::FrameNames(profile)) {
         if (doubleSize) name = core::doubleSizeFrameName(name);
         files.push_back({name, readFile(dir / (name + ".png"))});
     }
@@ -44,14 +44,14 @@ std::vector<PngFile> loadSuite() {
 }  // namespace
 
 const std::vector<PngFile>& frameSet(const core::ProductProfile& profile) {
-    static const std::vector<PngFile> zorvane = loadFrames(core::zorvaneProfile(), false);
-    static const std::vector<PngFile> quellum = loadFrames(core::quellumProfile(), false);
+    static const std::vector<PngFile> zorvane = loadFrames(core::ZorvaneProfile(), false);
+    static const std::vector<PngFile> quellum = loadFrames(core::QuellumProfile(), false);
     return profile.creature == core::CreatureKind::Butterfly ? zorvane : quellum;
 }
 
 const std::vector<PngFile>& doubleSizeFrameSet(const core::ProductProfile& profile) {
-    static const std::vector<PngFile> zorvane = loadFrames(core::zorvaneProfile(), true);
-    static const std::vector<PngFile> quellum = loadFrames(core::quellumProfile(), true);
+    static const std::vector<PngFile> zorvane = loadFrames(core::ZorvaneProfile(), true);
+    static const std::vector<PngFile> quellum = loadFrames(core::QuellumProfile(), true);
     return profile.creature == core::CreatureKind::Butterfly ? zorvane : quellum;
 }
 

@@ -13,7 +13,7 @@ struct PngFile {
     std::vector<std::uint8_t> bytes;
 };
 
-// One frame set in frameNames() order; throws std::runtime_error naming a missing file.
+// One frame set in FrameNames() order; throws std::runtime_error naming a missing file.
 const std::vector<PngFile>& frameSet(const core::ProductProfile& profile);
 
 // The same frames drawn at twice the size, in the same order, named by their resource

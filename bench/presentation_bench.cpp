@@ -13,7 +13,7 @@
 namespace {
 
 core::Frame prepare(const bench::PngFile& file) {
-    return core::convertFrame(core::decodePng(file.bytes.data(), file.bytes.size()));
+    return core::ConvertFrame(core::DecodePng(file.bytes.data(), file.bytes.size()));
 }
 
 core::FrameCache<core::Frame> cacheOf(const core::ProductProfile& profile) {
@@ -40,12 +40,12 @@ void prepareCached(benchmark::State& state, const core::ProductProfile& profile)
     auto cache = cacheOf(profile);
     const std::string name = profile.firstFrame;
     try {
-        cache.get(name);
+        cache.Get(name);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
     for (auto _ : state) {
-        core::Frame& f = cache.get(name);
+        core::Frame& f = cache.Get(name);
         benchmark::DoNotOptimize(f.bgra.data());
         benchmark::ClobberMemory();
     }
@@ -70,15 +70,15 @@ void cycleLiteral(benchmark::State& state, const core::ProductProfile& profile) 
 
 void cycleCached(benchmark::State& state, const core::ProductProfile& profile) {
     auto cache = cacheOf(profile);
-    const std::vector<std::string> names = core::frameNames(profile);
+    const std::vector<std::string> names = core::FrameNames(profile);
     try {
-        for (const std::string& name : names) cache.get(name);
+        for (const std::string& name : names) cache.Get(name);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
     for (auto _ : state) {
         for (const std::string& name : names) {
-            core::Frame& f = cache.get(name);
+            core::Frame& f = cache.Get(name);
             benchmark::DoNotOptimize(f.bgra.data());
         }
         benchmark::ClobberMemory();
@@ -87,7 +87,7 @@ void cycleCached(benchmark::State& state, const core::ProductProfile& profile) {
 }
 
 const bool registered = [] {
-    for (const core::ProductProfile* p : {&core::zorvaneProfile(), &core::quellumProfile()}) {
+    for (const core::ProductProfile* p : {&core::ZorvaneProfile(), &core::QuellumProfile()}) {
         const std::string set = p->creature == core::CreatureKind::Butterfly ? "zorvane" : "quellum";
         benchmark::RegisterBenchmark(("prepare/literal/" + set).c_str(), prepareLiteral, *p)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("prepare/cached/" + set).c_str(), prepareCached, *p)->Unit(benchmark::kMicrosecond);

@@ -30,7 +30,7 @@ core::LoadStoredFrame loaderOf(const core::ProductProfile& profile) {
     for (const bench::PngFile& f : bench::doubleSizeFrameSet(profile)) files[f.name] = &f;
     return [files](const std::string& name) {
         const bench::PngFile& file = *files.at(name);
-        return core::decodePng(file.bytes.data(), file.bytes.size());
+        return core::DecodePng(file.bytes.data(), file.bytes.size());
     };
 }
 
@@ -39,7 +39,7 @@ void resizeOnly(benchmark::State& state, const core::ProductProfile& profile, in
     core::Frame large;
     try {
         const bench::PngFile& file = bench::doubleSizeFrameSet(profile).front();
-        large = core::convertFrame(core::decodePng(file.bytes.data(), file.bytes.size()));
+        large = core::ConvertFrame(core::DecodePng(file.bytes.data(), file.bytes.size()));
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
@@ -69,7 +69,7 @@ void wholeFrame(benchmark::State& state, const core::ProductProfile& profile, in
 
 void wholeSet(benchmark::State& state, const core::ProductProfile& profile, int dpi) {
     const int size = core::frameChoiceForDpi(profile.frameSize, dpi).size;
-    const std::vector<std::string> names = core::frameNames(profile);
+    const std::vector<std::string> names = core::FrameNames(profile);
     core::LoadStoredFrame load;
     try {
         load = loaderOf(profile);
@@ -88,7 +88,7 @@ void wholeSet(benchmark::State& state, const core::ProductProfile& profile, int 
 }
 
 const bool registered = [] {
-    for (const core::ProductProfile* p : {&core::zorvaneProfile(), &core::quellumProfile()}) {
+    for (const core::ProductProfile* p : {&core::ZorvaneProfile(), &core::QuellumProfile()}) {
         const std::string set = setOf(*p);
         for (int dpi : kDpis) {
             const std::string at = set + "/" + std::to_string(dpi);

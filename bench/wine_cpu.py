@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Whole-program benchmark under Wine: process CPU seconds per wall second and peak private
-memory of each program with many creatures, for the normal (cached) build and for the
-benchmark-only build that presents the literal way, and the floor: the bare window-system
-update of prepared bitmaps, the same number of windows at the same rate. All runs in turn,
-in one session, so their ratios compare.
+memory of each program with many creatures, for the program itself (cached) and for its
+reference that presents the literal way (bench/wine_literal), and the floor: the bare
+window-system update of prepared bitmaps, the same number of windows at the same rate. All
+runs in turn, in one session, so their ratios compare.
 
     python3 bench/wine_cpu.py [--seconds 30] [--quick]
 
@@ -160,10 +160,11 @@ def main():
     v, h = got["Quellum", hidden, "cached"], got["Quellum", hidden, "hidden"]
     print(f"  hidden fly / visible fly CPU: {h['cpu'] / v['cpu']:.3f} ({hidden} flies each)")
     first, last = butterflies[0], butterflies[-1]
+    size = PROFILES["Zorvane"]["frame"]
     for build in ("cached", "literal"):
         a, b = got["Zorvane", first, build]["peak"], got["Zorvane", last, build]["peak"]
         print(f"  private memory per butterfly beyond the first ({build}): {(b - a) / (last - first):.0f} KiB"
-              f" (limit 2 x 140 x 140 x 4 B = {2 * 140 * 140 * 4 // 1024} KiB)")
+              f" (limit 2 x {size} x {size} x 4 B = {2 * size * size * 4 // 1024} KiB)")
 
 
 if __name__ == "__main__":

@@ -12,12 +12,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     core::PngImage img;
     try {
-        img = core::decodePng(data, size);
+        img = core::DecodePng(data, size);
     } catch (const core::PngError&) {
         return 0;
     }
     FUZZ_CHECK(img.rgba.size() == std::size_t(img.width) * img.height * 4, "rgba size is not width*height*4");
-    const core::Frame frame = core::convertFrame(img);
+    const core::Frame frame = core::ConvertFrame(img);
     FUZZ_CHECK(frame.width >= 0 && std::uint32_t(frame.width) == img.width, "frame width differs from the PNG");
     FUZZ_CHECK(frame.height >= 0 && std::uint32_t(frame.height) == img.height, "frame height differs from the PNG");
     FUZZ_CHECK(frame.bgra.size() == img.rgba.size(), "frame size is not width*height*4");

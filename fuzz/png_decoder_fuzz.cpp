@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     core::PngImage img;
     try {
-        img = core::decodePng(data, size);
+        img = core::DecodePng(data, size);
     } catch (const core::PngError&) {
         return 0;
     }

@@ -16,10 +16,11 @@
 # Takes about two to three minutes with the defaults (7 repetitions of at least 0.5 s).
 #
 # Then, unless --no-wine is given, the whole-program benchmark under Wine, bench/wine_cpu.py,
-# if it exists: this script builds what it runs (both programs, their literal builds, the
-# floor program and the probe) in build/bench/win32, configured as scripts/build.sh does
-# build/win32, sets up the display and Wine prefix as scripts/test.sh does, and runs it
-# with WIN32_BUILD pointing there. --wine-quick passes --quick.
+# if it exists: this script builds what it runs (both programs, their references that
+# present the literal way from bench/wine_literal, the floor program and the probe) in
+# build/bench/win32, configured as scripts/build.sh does build/win32, sets up the display
+# and Wine prefix as scripts/test.sh does, and runs it with WIN32_BUILD pointing there.
+# --wine-quick passes --quick.
 #
 # Extra flags after -- go to the benchmark binary, e.g. -- --benchmark_filter=decode/
 set -euo pipefail

@@ -23,6 +23,15 @@ packages=(
     xpenguins
     # setup programs (scripts/package.sh)
     nsis
+
+    # --- Linux desktop parts: settings file and autostart, tray icon and menu, settings window ---
+    # build: GTK 3 (and with it GLib, GIO and GDBus); the SVG loader GTK only recommends,
+    # without which the theme's check marks are missing
+    libgtk-3-dev librsvg2-common
+    # tests: a private session bus, GDBus from Python for the test's status-notifier
+    # watcher and gdbus to call an item, a real XEmbed system tray (trayer: Debian 12 has no
+    # stalonetray), the desktop-entry checker
+    dbus-daemon libglib2.0-bin python3-gi gir1.2-glib-2.0 trayer desktop-file-utils
 )
 
 missing=()

@@ -89,9 +89,11 @@ ensure_prefix() {
 
 # A persistent server and Wine's own background processes, started with none of the
 # caller's pipes: anything that inherited a pipe would keep it open after the test ends.
+# Booted as a restart, which starts nothing from the Run key: the tests leave autostart
+# entries there, and the programs they name would run beside the tests.
 start_wine_session() {
     wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
-    wineboot </dev/null >/dev/null 2>&1
+    wineboot -r </dev/null >/dev/null 2>&1
 }
 
 # For the test, soak and benchmark runs: an Xvfb of their own (they move the pointer and

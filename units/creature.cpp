@@ -39,7 +39,7 @@ SpriteWindow& Creature::Add(CreaturePlatform& platform, const core::ProductProfi
 Creature::Creature(CreaturePlatform& platform, const core::ProductProfile& profile, core::RandomSource& random)
     : platform_(platform), profile_(profile), random_(random) {
     if (profile.randomizeAtCreate) random.Randomize();
-    flight_ = core::makeBehaviour(profile.creature, *this, random);
+    flight_ = core::MakeBehaviour(profile.creature, *this, random);
     ++g_creatures;
 }
 

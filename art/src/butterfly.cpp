@@ -261,13 +261,14 @@ void drawButterfly(cairo_t* cr, double span, Detail detail) {
     paintBody(cr, detail);
 }
 
-RgbaImage butterflyFrame(int phase, double dx, double dy, int scale) {
-    Canvas canvas(140 * scale, 140 * scale);
+RgbaImage butterflyFrame(int size, int phase, double dx, double dy) {
+    Canvas canvas(size, size);
     cairo_t* cr = canvas.cr;
-    cairo_translate(cr, 70.0 * scale, 70.0 * scale);
+    cairo_translate(cr, size / 2.0, size / 2.0);
     // Local -y (the head) onto the course direction.
     cairo_rotate(cr, std::atan2(dy, dx) + M_PI / 2);
-    cairo_scale(cr, kFrameScale * scale, kFrameScale * scale);
+    const double scale = kFrameScale * (size / 140.0);
+    cairo_scale(cr, scale, scale);
     cairo_translate(cr, 0.0, kFrameShift);
     drawButterfly(cr, butterflySpan(phase), Detail::Full);
     return canvas.image();

@@ -15,8 +15,8 @@ void drawButterfly(cairo_t* cr, double span, Detail detail);
 // Span of wing phase 1..8: the projected width falls evenly so a beat reads smoothly.
 double butterflySpan(int phase);
 
-// The frame of a wing phase and course direction (dx, dy in screen axes): 140x140 at
-// scale 1, drawn from the same vectors at `scale` times the size (280x280 at 2).
-RgbaImage butterflyFrame(int phase, double dx, double dy, int scale = 1);
+// The size x size frame of a wing phase and course direction (dx, dy in screen axes); the
+// drawing is laid out for 140 and scaled to the size.
+RgbaImage butterflyFrame(int size, int phase, double dx, double dy);
 
 }  // namespace art

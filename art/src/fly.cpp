@@ -278,11 +278,12 @@ FlyPose flyLandingPose(int phase) {
     return pose;
 }
 
-RgbaImage flyFrame(const FlyPose& pose, double dx, double dy, int scale) {
-    Canvas canvas(60 * scale, 60 * scale);
-    cairo_translate(canvas.cr, 30.0 * scale, 30.0 * scale);
+RgbaImage flyFrame(int size, const FlyPose& pose, double dx, double dy) {
+    Canvas canvas(size, size);
+    cairo_translate(canvas.cr, size / 2.0, size / 2.0);
     cairo_rotate(canvas.cr, std::atan2(dy, dx) + M_PI / 2);
-    cairo_scale(canvas.cr, kFrameScale * scale, kFrameScale * scale);
+    const double scale = kFrameScale * (size / 60.0);
+    cairo_scale(canvas.cr, scale, scale);
     drawFly(canvas.cr, pose, Detail::Full);
     return canvas.image();
 }

@@ -22,8 +22,8 @@ void drawFly(cairo_t* cr, const FlyPose& pose, Detail detail);
 FlyPose flyFlightPose(int phase);   // 1..6, one wing beat
 FlyPose flyLandingPose(int phase);  // 1..5, one leg-rubbing cycle
 
-// The frame with the head along (dx, dy) in screen axes: 60x60 at scale 1, drawn from
-// the same vectors at `scale` times the size (120x120 at 2).
-RgbaImage flyFrame(const FlyPose& pose, double dx, double dy, int scale = 1);
+// The size x size frame with the head along (dx, dy) in screen axes; the drawing is laid
+// out for 60 and scaled to the size.
+RgbaImage flyFrame(int size, const FlyPose& pose, double dx, double dy);
 
 }  // namespace art

@@ -49,6 +49,24 @@ std::string rcString(const fs::path& path) {
     return out;
 }
 
+// The glyph as a picture with alpha for window systems without a transparent colour:
+// the button face, which the picture button shows as transparent, made clear.
+RgbaImage likePicture(RgbaImage glyph) {
+    for (int y = 0; y < glyph.height; ++y)
+        for (int x = 0; x < glyph.width; ++x) {
+            std::uint8_t* p = glyph.at(x, y);
+            if (p[0] == kButtonFace[0] && p[1] == kButtonFace[1] && p[2] == kButtonFace[2]) p[0] = p[1] = p[2] = p[3] = 0;
+        }
+    return glyph;
+}
+
+// The icon as PNGs of the sizes desktops ask for (tray, menus, launchers).
+void writeIconPngs(const fs::path& programDir, RgbaImage (*icon)(int)) {
+    const fs::path dir = programDir / "icons";
+    fs::create_directories(dir);
+    for (int size : kIconPngSizes) writeFile(dir / (std::to_string(size) + ".png"), encodePng(icon(size), kSoftware));
+}
+
 struct Frame {
     std::string name;
     RgbaImage image;
@@ -145,12 +163,13 @@ RgbaImage contactSheet(const std::vector<std::vector<const RgbaImage*>>& rows,
 
 void generateZorvane(const fs::path& dir) {
     fs::create_directories(dir);
+    const int size = core::ZorvaneProfile().frameSize;
     std::vector<Frame> frames, doubles;
-    for (const std::string& name : core::frameNames(core::zorvaneProfile())) {
+    for (const std::string& name : core::FrameNames(core::ZorvaneProfile())) {
         const auto [phase, course] = twoNumbers(name);  // phase first in this set
         const core::CourseStep step = core::kButterflyCourseSteps[course - 1];
-        frames.push_back({name, butterflyFrame(phase, step.dx, step.dy)});
-        doubles.push_back({core::doubleSizeFrameName(name), butterflyFrame(phase, step.dx, step.dy, 2)});
+        frames.push_back({name, butterflyFrame(size, phase, step.dx, step.dy)});
+        doubles.push_back({core::doubleSizeFrameName(name), butterflyFrame(2 * size, phase, step.dx, step.dy)});
     }
     writeFrameSet(dir, frames, doubles);
 
@@ -162,25 +181,28 @@ void generateZorvane(const fs::path& dir) {
     }
     writeFile(dir / "contact_sheet.png",
               encodePng(contactSheet(rows, {std::begin(core::kButterflyCourseSteps), std::end(core::kButterflyCourseSteps)},
-                                     140, 1, 0),
+                                     size, 1, 0),
                         kSoftware));
 
     writeFile(dir / "app.ico", encodeIco({butterflyIcon(48), butterflyIcon(32), butterflyIcon(16)}));
     writeFile(dir / "tray.ico", encodeIco({butterflyIcon(16)}));
     writeFile(dir / "picture.png", encodePng(settingsPicture(), kSoftware));
     writeFile(dir / "like.bmp", encodeBmp8(likeGlyph(Program::Zorvane)));
+    writeFile(dir / "like.png", encodePng(likePicture(likeGlyph(Program::Zorvane)), kSoftware));
+    writeIconPngs(dir, butterflyIcon);
 }
 
 void generateQuellum(const fs::path& dir) {
     fs::create_directories(dir);
+    const int size = core::QuellumProfile().frameSize;
     std::vector<Frame> frames, doubles;
-    for (const std::string& name : core::frameNames(core::quellumProfile())) {
+    for (const std::string& name : core::FrameNames(core::QuellumProfile())) {
         const bool landed = name[0] == 'L';
         const auto [course, phase] = twoNumbers(name);  // course first in this set
         const core::CourseStep step = core::kFlyCourseSteps[course - 1];
         const FlyPose pose = landed ? flyLandingPose(phase) : flyFlightPose(phase);
-        frames.push_back({name, flyFrame(pose, step.dx, step.dy)});
-        doubles.push_back({core::doubleSizeFrameName(name), flyFrame(pose, step.dx, step.dy, 2)});
+        frames.push_back({name, flyFrame(size, pose, step.dx, step.dy)});
+        doubles.push_back({core::doubleSizeFrameName(name), flyFrame(2 * size, pose, step.dx, step.dy)});
     }
     writeFrameSet(dir, frames, doubles);
 
@@ -191,12 +213,14 @@ void generateQuellum(const fs::path& dir) {
         rows[course - 1][(landed ? 6 : 0) + phase - 1] = &frame.image;
     }
     writeFile(dir / "contact_sheet.png",
-              encodePng(contactSheet(rows, {std::begin(core::kFlyCourseSteps), std::end(core::kFlyCourseSteps)}, 60, 2, 6),
+              encodePng(contactSheet(rows, {std::begin(core::kFlyCourseSteps), std::end(core::kFlyCourseSteps)}, size, 2, 6),
                         kSoftware));
 
     writeFile(dir / "app.ico", encodeIco({flyIcon(48), flyIcon(16)}));
     writeFile(dir / "tray.ico", encodeIco({flyIcon(16)}));
     writeFile(dir / "like.bmp", encodeBmp8(likeGlyph(Program::Quellum)));
+    writeFile(dir / "like.png", encodePng(likePicture(likeGlyph(Program::Quellum)), kSoftware));
+    writeIconPngs(dir, flyIcon);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 //   and each also as <name>@2x.png at 120x120
 //   quellum/frames.rc, quellum/app.ico (48, 16), quellum/tray.ico (16),
 //   quellum/like.bmp, quellum/contact_sheet.png
+//   and in both folders like.png (the glyph with alpha) and icons/<size>.png
 // The output is the same, byte for byte, on every run.
 #include <exception>
 #include <iostream>

@@ -51,7 +51,7 @@ const fs::path& generatedArt() {
 }
 
 std::vector<std::string> frameSetNames(const core::ProductProfile& profile, int scale) {
-    std::vector<std::string> names = core::frameNames(profile);
+    std::vector<std::string> names = core::FrameNames(profile);
     if (scale == 2)
         for (std::string& name : names) name = core::doubleSizeFrameName(name);
     else if (scale != 1)
@@ -67,7 +67,7 @@ std::vector<std::uint8_t> readBytes(const fs::path& path) {
 
 core::PngImage decodeFile(const fs::path& path) {
     const std::vector<std::uint8_t> bytes = readBytes(path);
-    return core::decodePng(bytes.data(), bytes.size());
+    return core::DecodePng(bytes.data(), bytes.size());
 }
 
 std::uint32_t be32(const std::uint8_t* p) {

@@ -113,8 +113,8 @@ TEST(DoubleSizeFrames, ReducedAlphaCoversWhatTheBaseFrameCovers) {
         const char* dir;
         const core::ProductProfile& profile;
     };
-    for (const Set& set : {Set{"zorvane", core::zorvaneProfile()}, Set{"quellum", core::quellumProfile()}}) {
-        for (const std::string& name : core::frameNames(set.profile)) {
+    for (const Set& set : {Set{"zorvane", core::ZorvaneProfile()}, Set{"quellum", core::QuellumProfile()}}) {
+        for (const std::string& name : core::FrameNames(set.profile)) {
             SCOPED_TRACE(std::string(set.dir) + " " + name);
             const fs::path dir = generatedArt() / set.dir / "frames";
             const core::PngImage base = decodeFile(dir / fileName(name, 1));

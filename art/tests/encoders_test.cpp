@@ -104,7 +104,7 @@ TEST(EncodePng, EveryRowFilteringDecodesBackToTheSamePixelsAndTheDefaultKeepsThe
         std::size_t sizes[3] = {};
         for (RowFilters filters : {RowFilters::PerRowHeuristic, RowFilters::None, RowFilters::Smallest}) {
             const std::vector<std::uint8_t> png = art::encodePng(c.image, "art_generator 1.0", filters);
-            const core::PngImage back = core::decodePng(png.data(), png.size());
+            const core::PngImage back = core::DecodePng(png.data(), png.size());
             EXPECT_EQ(back.width, std::uint32_t(c.image.width));
             EXPECT_EQ(back.height, std::uint32_t(c.image.height));
             EXPECT_EQ(back.colorType, 6);

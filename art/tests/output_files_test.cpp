@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cctype>
 #include <ostream>
@@ -28,10 +29,10 @@ struct FrameSet {
 };
 
 const FrameSet kFrameSets[] = {
-    {"zorvane", core::zorvaneProfile, 140, 1},
-    {"zorvane", core::zorvaneProfile, 280, 2},
-    {"quellum", core::quellumProfile, 60, 1},
-    {"quellum", core::quellumProfile, 120, 2},
+    {"zorvane", core::ZorvaneProfile, 140, 1},
+    {"zorvane", core::ZorvaneProfile, 280, 2},
+    {"quellum", core::QuellumProfile, 60, 1},
+    {"quellum", core::QuellumProfile, 120, 2},
 };
 
 std::string setName(const FrameSet& set) { return std::string(set.dir) + (set.scale == 2 ? "_double" : ""); }
@@ -63,7 +64,7 @@ void expectFramePng(const fs::path& file, std::uint32_t width, std::uint32_t hei
     EXPECT_EQ(itext, std::string("Software") + std::string(5, '\0') + "art_generator 1.0");
     EXPECT_TRUE(chunks[4].data.empty());
 
-    const core::PngImage img = core::decodePng(bytes.data(), bytes.size());
+    const core::PngImage img = core::DecodePng(bytes.data(), bytes.size());
     ASSERT_EQ(img.width, width);
     ASSERT_EQ(img.height, height);
     // Straight alpha: a fully transparent pixel carries no colour.
@@ -126,8 +127,8 @@ TEST_P(ProgramFramesTest, ResourceScriptNamesEveryFrameInOrderByAbsolutePath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramFramesTest,
-                         ::testing::Values(Program{"zorvane", core::zorvaneProfile},
-                                           Program{"quellum", core::quellumProfile}),
+                         ::testing::Values(Program{"zorvane", core::ZorvaneProfile},
+                                           Program{"quellum", core::QuellumProfile}),
                          [](const auto& info) { return std::string(info.param.dir); });
 
 // The creature must not be cut off by the frame at any turn or wing position.
@@ -154,7 +155,7 @@ TEST_P(FrameSetTest, LibpngDecodesEveryFrameToTheSamePixels) {
         const std::vector<std::uint8_t> bytes = readBytes(generatedArt() / set.dir / "frames" / (name + ".png"));
         const ReferenceImage ref = decodeWithLibpng(bytes.data(), bytes.size());
         ASSERT_EQ(ref.error, "") << name;
-        const core::PngImage ours = core::decodePng(bytes.data(), bytes.size());
+        const core::PngImage ours = core::DecodePng(bytes.data(), bytes.size());
         ASSERT_EQ(ours.width, ref.width) << name;
         ASSERT_EQ(ours.height, ref.height) << name;
         ASSERT_TRUE(ours.rgba == ref.rgba) << name;
@@ -319,6 +320,56 @@ TEST(SettingsPicture, LaptopScreenLiesUnderTheWholeReachOfTheBobbingLikeButton) 
     // Drawn with transparency over the window: the corners are clear.
     for (const auto [x, y] : {std::pair{0u, 0u}, {127u, 0u}, {0u, 174u}, {127u, 174u}})
         EXPECT_EQ(img.rgba[(y * img.width + x) * 4 + 3], 0);
+}
+
+
+// --- pictures with alpha for the Linux desktop ---------------------------------------------
+
+TEST(IconPngs, EachProgramHasItsIconAtEverySizeWithSoftEdgesOnAClearGround) {
+    for (const char* program : {"zorvane", "quellum"})
+        for (int size : {16, 22, 24, 32, 48, 64, 128}) {
+            const fs::path file = generatedArt() / program / "icons" / (std::to_string(size) + ".png");
+            expectFramePng(file, size, size);
+            const core::PngImage img = decodeFile(file);
+            int opaque = 0, clear = 0, partial = 0;
+            for (std::size_t i = 3; i < img.rgba.size(); i += 4) {
+                opaque += img.rgba[i] == 255;
+                clear += img.rgba[i] == 0;
+                partial += img.rgba[i] > 0 && img.rgba[i] < 255;
+            }
+            EXPECT_GT(opaque, size * size / 10) << file;
+            EXPECT_GT(clear, size * size / 5) << file;
+            EXPECT_GT(partial, 0) << file;
+        }
+}
+
+TEST(LikePng, TheGlyphWithTheButtonFaceMadeClearAndNothingElse) {
+    for (const char* program : {"zorvane", "quellum"}) {
+        const Bmp bmp = parseBmp8(readBytes(generatedArt() / program / "like.bmp"));
+        const fs::path file = generatedArt() / program / "like.png";
+        expectFramePng(file, 49, 23);
+        const core::PngImage png = decodeFile(file);
+        // The bitmap's palette only comes near the picture's colours.
+        auto near = [](const std::array<std::uint8_t, 3>& a, const std::uint8_t* b) {
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(int(a[i]) - int(b[i])) > 12) return false;
+            return true;
+        };
+        int clear = 0;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 49; ++x) {
+                const auto& c = bmp.palette[bmp.index[y * 49 + x]];
+                const std::uint8_t* p = &png.rgba[(y * 49 + x) * 4];
+                if (p[3] == 0) {
+                    ASSERT_EQ(c, (std::array<std::uint8_t, 3>{240, 240, 240})) << program << " " << x << "," << y;
+                    ++clear;
+                } else {
+                    ASSERT_EQ(p[3], 255) << program << " " << x << "," << y;
+                    ASSERT_TRUE(near(c, p)) << program << " " << x << "," << y;
+                }
+            }
+        EXPECT_GT(clear, 49 * 23 / 4) << program;
+    }
 }
 
 }  // namespace

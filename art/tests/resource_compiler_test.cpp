@@ -116,8 +116,8 @@ TEST_P(ResourceCompilerTest, FramesBecomeNeutralRcdataOfTheirNamesAndIconsAndGly
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ResourceCompilerTest,
-                         ::testing::Values(Program{"zorvane", core::zorvaneProfile, 3},
-                                           Program{"quellum", core::quellumProfile, 2}),
+                         ::testing::Values(Program{"zorvane", core::ZorvaneProfile, 3},
+                                           Program{"quellum", core::QuellumProfile, 2}),
                          [](const auto& info) { return std::string(info.param.dir); });
 
 }  // namespace

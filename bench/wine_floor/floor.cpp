@@ -1,12 +1,13 @@
-// The floor of the whole-program benchmark: N layered 140 x 140 windows, each updated by
-// its own 10 ms timer with a prepared bitmap and a new position, and nothing else: the
-// cost of the window system's own update, which no presentation can go below.
+// The floor of the whole-program benchmark: N layered windows of Zorvane's frame size, each
+// updated by its own 10 ms timer with a prepared bitmap and a new position, and nothing
+// else: the cost of the window system's own update, which no presentation can go below.
 #include <windows.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "base/profile.h"
 #include "forms/application.h"
 #include "frame_store.h"
 
@@ -20,6 +21,7 @@ struct Sprite {
 std::vector<Sprite> g_sprites;
 long long g_presentations = 0;
 std::vector<const PreparedFrame*> g_frames;
+const int kSize = core::ZorvaneProfile().frameSize;
 
 LRESULT CALLBACK SpriteProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_TIMER) {
@@ -28,14 +30,14 @@ LRESULT CALLBACK SpriteProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
         s.x += s.dx;
         s.y += s.dy;
-        if (s.x < 0 || s.x + 140 > work.right) s.dx = -s.dx;
-        if (s.y < 0 || s.y + 140 > work.bottom) s.dy = -s.dy;
+        if (s.x < 0 || s.x + kSize > work.right) s.dx = -s.dx;
+        if (s.y < 0 || s.y + kSize > work.bottom) s.dy = -s.dy;
         s.phase = (s.phase + 1) % static_cast<int>(g_frames.size());
         const PreparedFrame& f = *g_frames[static_cast<size_t>(s.phase)];
         POINT at{s.x, s.y}, source{0, 0};
         SIZE size{f.width, f.height};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        UpdateLayeredWindow(h, nullptr, &at, &size, f.dc, &source, 0, &blend, ULW_ALPHA);
+        UpdateLayeredWindow(h, nullptr, &at, &size, f.dc.Handle(), &source, 0, &blend, ULW_ALPHA);
         ++g_presentations;
         return 0;
     }
@@ -71,7 +73,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
         Sprite& s = g_sprites[static_cast<size_t>(i)];
         s = {nullptr, 640, 400, 1 + i % 3, 1 + (i / 3) % 3, i % 8};
         s.window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"FloorSprite", L"floor",
-                                   WS_POPUP, s.x, s.y, 140, 140, nullptr, nullptr, instance, nullptr);
+                                   WS_POPUP, s.x, s.y, kSize, kSize, nullptr, nullptr, instance, nullptr);
         SetTimer(s.window, static_cast<UINT_PTR>(i), 10, nullptr);
         ShowWindow(s.window, SW_SHOWNA);
     }

@@ -2,11 +2,16 @@
 
 namespace core {
 
-const ProductProfile& zorvaneProfile() {
+// Some values below look like slips and are not: the product has them so, and others rely
+// on them. Stored settings live under these key and value names; the installer finds the
+// control window by its class and sends the close request by these numbers; users'
+// scripts find the message boxes by their caption.
+
+const ProductProfile& ZorvaneProfile() {
     static const ProductProfile p{
         CreatureKind::Butterfly,
         "Zorvane",
-        "Quellum",
+        "Quellum",  // on purpose: Zorvane's boxes are titled "Quellum" too
         "Zorvane 1.0",
         "Zorvane",
         "Software\\Zorvane",
@@ -16,7 +21,6 @@ const ProductProfile& zorvaneProfile() {
         true, true,
         140,
         "1_1",
-        true,
         DoubleClickAction::RemoveCreature,
         false,
         true,
@@ -30,21 +34,20 @@ const ProductProfile& zorvaneProfile() {
     return p;
 }
 
-const ProductProfile& quellumProfile() {
+const ProductProfile& QuellumProfile() {
     static const ProductProfile p{
         CreatureKind::Fly,
         "Quellum",
         "Quellum",
         "Quellum 1.3",
         "Tessivar",
-        "Software\\QuellumPro",
+        "Software\\QuellumPro",  // on purpose: where every user's stored settings are
         "QuellumPro",
         1127,  // WM_USER + 103
         5, 1, 99,
         true, true,
         60,
         "1_1",
-        false,
         DoubleClickAction::HideWindow,
         true,
         false,
@@ -58,7 +61,7 @@ const ProductProfile& quellumProfile() {
     return p;
 }
 
-std::vector<std::string> frameNames(const ProductProfile& profile) {
+std::vector<std::string> FrameNames(const ProductProfile& profile) {
     std::vector<std::string> names;
     if (profile.creature == CreatureKind::Butterfly) {
         // phase _ course

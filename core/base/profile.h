@@ -22,9 +22,8 @@ struct ProductProfile {
     int maxCreatures;
     bool defaultOnTop;
     bool defaultStartup;
-    int frameSize;                   // frames are square
+    int frameSize;                   // frames are square: the art draws them this size
     const char* firstFrame;
-    bool ownPresentationObjects;     // work bitmap and PNG object per creature, else shared
     DoubleClickAction doubleClick;
     bool mouseMovePauses;
     bool menuAddFollowsOnTop;        // else added creatures are always topmost
@@ -36,11 +35,11 @@ struct ProductProfile {
     const char* okCaption;           // the only button of message boxes
 };
 
-const ProductProfile& zorvaneProfile();
-const ProductProfile& quellumProfile();
+const ProductProfile& ZorvaneProfile();
+const ProductProfile& QuellumProfile();
 
 // Every frame resource name of the program, in a stable order.
-std::vector<std::string> frameNames(const ProductProfile& profile);
+std::vector<std::string> FrameNames(const ProductProfile& profile);
 
 // The resource name of a frame drawn at twice the size: "1_1" -> "1_1@2x". No name of
 // the 96-dpi sets holds an '@', so the two sets never share a name.

@@ -20,7 +20,7 @@ void LinearRandom::Randomize() {
         std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-LinearRandom& processRandom() {
+LinearRandom& ProcessRandom() {
     static LinearRandom generator;
     return generator;
 }

@@ -25,8 +25,8 @@ public:
     int Random(int n) override;
     void Randomize() override;
 
-    std::uint32_t seed() const { return seed_; }
-    void setSeedSource(SeedSource source) { seedSource_ = source; }
+    std::uint32_t Seed() const { return seed_; }
+    void SetSeedSource(SeedSource source) { seedSource_ = source; }
 
 private:
     std::uint32_t seed_;
@@ -34,6 +34,6 @@ private:
 };
 
 // One generator for the whole process; the platform layer sets its seed source.
-LinearRandom& processRandom();
+LinearRandom& ProcessRandom();
 
 }  // namespace core

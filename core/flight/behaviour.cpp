@@ -5,7 +5,7 @@
 
 namespace core {
 
-std::unique_ptr<Behaviour> makeBehaviour(CreatureKind kind, FlightHost& host, RandomSource& random) {
+std::unique_ptr<Behaviour> MakeBehaviour(CreatureKind kind, FlightHost& host, RandomSource& random) {
     switch (kind) {
         case CreatureKind::Butterfly:
             return std::make_unique<ButterflyFlight>(host, random);

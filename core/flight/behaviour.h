@@ -38,6 +38,6 @@ protected:
     RandomSource& random_;
 };
 
-std::unique_ptr<Behaviour> makeBehaviour(CreatureKind kind, FlightHost& host, RandomSource& random);
+std::unique_ptr<Behaviour> MakeBehaviour(CreatureKind kind, FlightHost& host, RandomSource& random);
 
 }  // namespace core

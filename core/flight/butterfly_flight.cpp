@@ -57,7 +57,7 @@ void ButterflyFlight::TimerTick() {
         FFrame = 1;
     }
     // Named before the phase moves: the image is the phase the tick started with.
-    detail::setFrameName(FFrameName, "", FFrame, course);
+    detail::SetFrameName(FFrameName, "", FFrame, course);
 
     if (!resting) {
         FFrame += FOpening ? FFlapStep : -FFlapStep;

@@ -51,9 +51,9 @@ void FlyFlight::TimerTick() {
     if (landed) {
         if (FFrame > kLandingFrames) FFrame = 1;
         if (FLandTicks < kLastLandedTicks)
-            detail::setFrameName(FFrameName, "", FCourse, 2);
+            detail::SetFrameName(FFrameName, "", FCourse, 2);
         else
-            detail::setFrameName(FFrameName, "L", FCourse, FFrame);
+            detail::SetFrameName(FFrameName, "L", FCourse, FFrame);
         ++FFrame;
         --FLandTicks;
         host_.ShowFrame(FFrameName);
@@ -64,7 +64,7 @@ void FlyFlight::TimerTick() {
         return;
     }
 
-    detail::setFrameName(FFrameName, "", FCourse, FFrame);
+    detail::SetFrameName(FFrameName, "", FCourse, FFrame);
     if (++FFrame > kFlightFrames) FFrame = 1;
     // The window trails the position by one step.
     host_.MoveWindow(static_cast<int>(Round(FX)), static_cast<int>(Round(FY)));

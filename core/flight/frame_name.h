@@ -7,7 +7,7 @@ namespace detail {
 
 // Builds "<prefix><a>_<b>" in place: the name fits the string's small buffer, so a
 // tick writes it without touching the heap.
-inline void setFrameName(std::string& name, const char* prefix, int a, int b) {
+inline void SetFrameName(std::string& name, const char* prefix, int a, int b) {
     char buf[32];
     char* p = buf;
     while (*prefix) *p++ = *prefix++;

@@ -15,19 +15,19 @@ constexpr bool kWordPixels = true;
 constexpr bool kWordPixels = false;
 #endif
 
-inline std::uint32_t loadWord(const std::uint8_t* p) {
+inline std::uint32_t LoadWord(const std::uint8_t* p) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
 }
-inline void storeWord(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+inline void StoreWord(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 
 // Blue, green, red from RGBA, byte 3 = 0.
-void assignColours(const std::uint8_t* src, std::uint8_t* dst, std::size_t pixels) {
+void AssignColours(const std::uint8_t* src, std::uint8_t* dst, std::size_t pixels) {
     if (kWordPixels) {
         for (std::size_t i = 0; i < pixels; ++i) {
-            const std::uint32_t p = loadWord(src + 4 * i);
-            storeWord(dst + 4 * i, (p >> 16 & 0xFFu) | (p & 0xFF00u) | (p & 0xFFu) << 16);
+            const std::uint32_t p = LoadWord(src + 4 * i);
+            StoreWord(dst + 4 * i, (p >> 16 & 0xFFu) | (p & 0xFF00u) | (p & 0xFFu) << 16);
         }
     } else {
         for (std::size_t i = 0; i < pixels; ++i, src += 4, dst += 4) {
@@ -41,16 +41,16 @@ void assignColours(const std::uint8_t* src, std::uint8_t* dst, std::size_t pixel
 
 // c * a / 255 truncated for bytes 0..2 of every pixel. (x + 1 + (x >> 8)) >> 8 equals x / 255
 // for every x up to 255 * 255, and the 16-bit lanes never carry into each other.
-void premultiply(std::uint8_t* p, std::size_t pixels) {
+void Premultiply(std::uint8_t* p, std::size_t pixels) {
     if (kWordPixels) {
         for (std::size_t i = 0; i < pixels; ++i) {
-            const std::uint32_t v = loadWord(p + 4 * i);
+            const std::uint32_t v = LoadWord(p + 4 * i);
             const std::uint32_t a = v >> 24;
             std::uint32_t blueRed = (v & 0x00FF00FFu) * a;
             std::uint32_t green = (v >> 8 & 0xFFu) * a;
             blueRed = (blueRed + 0x00010001u + (blueRed >> 8 & 0x00FF00FFu)) >> 8 & 0x00FF00FFu;
             green = (green + 1 + (green >> 8)) >> 8;
-            storeWord(p + 4 * i, blueRed | green << 8 | a << 24);
+            StoreWord(p + 4 * i, blueRed | green << 8 | a << 24);
         }
     } else {
         for (std::size_t i = 0; i < pixels; ++i, p += 4) {
@@ -77,7 +77,7 @@ void CopyAlpha(Frame& bitmap, const PngImage& png) {
     const std::uint8_t* alpha = nullptr;  // alpha of pixel x at alpha[4x]
     while (row < height) {
         if (column == 0) {
-            line = bitmap.scanLine(row);
+            line = bitmap.ScanLine(row);
             alpha = png.rgba.data() + std::size_t(row) * std::size_t(width) * 4 + 3;
         }
         line[4 * column + 3] = alpha[4 * column];
@@ -85,18 +85,18 @@ void CopyAlpha(Frame& bitmap, const PngImage& png) {
     }
 }
 
-Frame convertFrame(const PngImage& png) {
+Frame ConvertFrame(const PngImage& png) {
     Frame frame;
     frame.width = int(png.width);
     frame.height = int(png.height);
     const std::size_t pixels = std::size_t(png.width) * png.height;
-    if (png.rgba.size() != pixels * 4) throw std::invalid_argument("convertFrame: PNG pixel buffer has the wrong size");
+    if (png.rgba.size() != pixels * 4) throw std::invalid_argument("ConvertFrame: PNG pixel buffer has the wrong size");
     frame.bgra.resize(pixels * 4);
 
     // Colours only, as assigning the PNG to a 24-bit bitmap and widening it to 32 bits does.
-    assignColours(png.rgba.data(), frame.bgra.data(), pixels);
+    AssignColours(png.rgba.data(), frame.bgra.data(), pixels);
     if (png.colorType == 4 || png.colorType == 6) CopyAlpha(frame, png);
-    premultiply(frame.bgra.data(), pixels);
+    Premultiply(frame.bgra.data(), pixels);
     return frame;
 }
 

@@ -13,8 +13,8 @@ struct Frame {
     int width = 0, height = 0;
     std::vector<std::uint8_t> bgra;
 
-    std::uint8_t* scanLine(int row) { return bgra.data() + std::size_t(row) * std::size_t(width) * 4; }
-    const std::uint8_t* scanLine(int row) const {
+    std::uint8_t* ScanLine(int row) { return bgra.data() + std::size_t(row) * std::size_t(width) * 4; }
+    const std::uint8_t* ScanLine(int row) const {
         return bgra.data() + std::size_t(row) * std::size_t(width) * 4;
     }
 };
@@ -38,6 +38,6 @@ void CopyAlpha(Frame& bitmap, const PngImage& png);
 // 32 bit conversion leaves), the PNG's alpha copied in for colour types 4 and 6 only, then
 // every colour replaced by c * a / 255, truncated. Other colour types therefore end all
 // colour bytes 0.
-Frame convertFrame(const PngImage& png);
+Frame ConvertFrame(const PngImage& png);
 
 }  // namespace core

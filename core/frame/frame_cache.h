@@ -26,7 +26,7 @@ public:
         : make_([stored = std::move(make)](const std::string& name, int) { return stored(name); }) {}
 
     // Throws whatever make throws; a frame that failed is tried again on its next use.
-    Prepared& get(const std::string& name, int size) {
+    Prepared& Get(const std::string& name, int size) {
         Key key{name, size};
         auto it = items_.find(key);
         if (it != items_.end()) return *it->second;
@@ -34,10 +34,10 @@ public:
         return *items_.emplace(std::move(key), std::move(made)).first->second;
     }
 
-    Prepared& get(const std::string& name) { return get(name, kStoredSize); }
+    Prepared& Get(const std::string& name) { return Get(name, kStoredSize); }
 
     // Frames made, over every size.
-    std::size_t size() const { return items_.size(); }
+    std::size_t Size() const { return items_.size(); }
 
 private:
     struct Key {

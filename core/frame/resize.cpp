@@ -53,7 +53,7 @@ Frame resizeFrame(const Frame& source, int width, int height) {
     const std::size_t newRow = std::size_t(width) * 4;
     std::vector<std::uint32_t> rows(newRow * std::size_t(source.height));
     for (int y = 0; y < source.height; ++y) {
-        const std::uint8_t* in = source.scanLine(y);
+        const std::uint8_t* in = source.ScanLine(y);
         std::uint32_t* out = rows.data() + std::size_t(y) * newRow;
         for (int x = 0; x < width; ++x, out += 4) {
             const std::uint8_t* p = in + std::size_t(across.first[std::size_t(x)]) * 4;
@@ -87,7 +87,7 @@ Frame resizeFrame(const Frame& source, int width, int height) {
             const std::uint32_t* in = rows.data() + std::size_t(j) * newRow;
             for (std::size_t i = 0; i < newRow; ++i) sums[i] += w * in[i];
         }
-        std::uint8_t* out = frame.scanLine(y);
+        std::uint8_t* out = frame.ScanLine(y);
         for (std::size_t i = 0; i < newRow; ++i) out[i] = std::uint8_t((sums[i] + total / 2) / total);
     }
     return frame;

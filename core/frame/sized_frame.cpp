@@ -10,8 +10,8 @@ namespace core {
 
 Frame sizedFrame(const LoadStoredFrame& load, const std::string& name, int baseSize, int size) {
     if (size < 1) throw std::invalid_argument("sizedFrame: a frame size must be at least 1");
-    if (frameSetForSize(baseSize, size) == FrameSet::Base) return convertFrame(load(name));
-    Frame large = convertFrame(load(doubleSizeFrameName(name)));
+    if (frameSetForSize(baseSize, size) == FrameSet::Base) return ConvertFrame(load(name));
+    Frame large = ConvertFrame(load(doubleSizeFrameName(name)));
     if (large.width == size && large.height == size) return large;
     return resizeFrame(large, size, size);
 }

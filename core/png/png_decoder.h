@@ -18,11 +18,11 @@ struct PngImage {
     // 8 bits per channel, RGBA, rows top-down, width*4 bytes per row. Palette and tRNS are
     // applied, greyscale expanded, 16-bit samples keep their high byte.
     std::vector<std::uint8_t> rgba;
-    bool hasAlphaChannel() const { return colorType == 4 || colorType == 6; }
+    bool HasAlphaChannel() const { return colorType == 4 || colorType == 6; }
 };
 
 // Decodes a complete PNG file held in memory. Every chunk's length and CRC are checked;
 // images above 2^26 pixels are refused. Throws PngError with a clear message.
-PngImage decodePng(const std::uint8_t* data, std::size_t size);
+PngImage DecodePng(const std::uint8_t* data, std::size_t size);
 
 }  // namespace core

@@ -34,21 +34,31 @@ int ClampSpin(int value, int min, int max) { return value < min ? min : value > 
 void LoadSettings(SettingsStore& store, const ProductProfile& profile, SettingsControls& controls,
                   const std::function<void(const std::string&)>& reportError) {
     // Each value on its own: one bad value must not cost the others, nor the start.
+    // Answers false for a value that exists but cannot be read.
     auto read = [&](const char* name, const std::function<void(std::int32_t)>& apply) {
-        if (!store.ValueExists(name)) return;
+        if (!store.ValueExists(name)) return true;
         try {
             apply(store.ReadInteger(name));
+            return true;
         } catch (const RegistryError& e) {
             reportError(e.what());
+            return false;
         }
     };
     store.OpenKey(profile.settingsKey);
-    read("StartUp", [&](std::int32_t v) { controls.startup = v != 0; });
+    const bool startupRead = read("StartUp", [&](std::int32_t v) { controls.startup = v != 0; });
     read("OnTop", [&](std::int32_t v) { controls.onTop = v != 0; });
     read("Flies", [&](std::int32_t v) {
         controls.countText = std::to_string(ClampSpin(v, profile.minCreatures, profile.maxCreatures));
     });
     store.CloseKey();
+    // Its default (checked) would write the autostart entry back at the next save, which
+    // the user may have removed: the entry itself tells what the user last chose.
+    if (!startupRead) {
+        store.OpenKey(kRunKey);
+        controls.startup = store.ValueExists(profile.runValueName);
+        store.CloseKey();
+    }
 }
 
 void SaveSettings(SettingsStore& store, const ProductProfile& profile, const SettingsControls& controls,

@@ -23,7 +23,9 @@ int SpinValue(const std::string& text, int min);
 int ClampSpin(int value, int min, int max);
 
 // Reads the stored settings into controls. A value of the wrong type or size is reported
-// once through reportError and keeps its default; the others still load.
+// once through reportError and keeps its default; the others still load. An unreadable
+// load-on-startup value instead takes the state of the autostart entry: checked when the
+// program's entry under the Run key exists.
 void LoadSettings(SettingsStore& store, const ProductProfile& profile, SettingsControls& controls,
                   const std::function<void(const std::string&)>& reportError);
 

@@ -29,8 +29,8 @@ FrameStore::FrameStore(XDisplay& display)
 std::unique_ptr<PreparedFrame> FrameStore::Prepare(const std::string& name) {
     const EmbeddedFrame* embedded = FindFrame(name);
     if (!embedded) throw std::runtime_error("The program has no frame named \"" + name + "\"");
-    core::PngImage png = core::decodePng(embedded->begin, static_cast<std::size_t>(embedded->end - embedded->begin));
-    core::Frame frame = core::convertFrame(png);
+    core::PngImage png = core::DecodePng(embedded->begin, static_cast<std::size_t>(embedded->end - embedded->begin));
+    core::Frame frame = core::ConvertFrame(png);
 
     Display* d = display_.get();
     auto prepared = std::make_unique<PreparedFrame>();

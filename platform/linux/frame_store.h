@@ -24,8 +24,8 @@ public:
 
     // Throws std::runtime_error for a name without an embedded frame and core::PngError
     // for one that does not decode.
-    const PreparedFrame& Named(const std::string& name) { return cache_.get(name); }
-    std::size_t Count() const { return cache_.size(); }
+    const PreparedFrame& Named(const std::string& name) { return cache_.Get(name); }
+    std::size_t Count() const { return cache_.Size(); }
 
 private:
     std::unique_ptr<PreparedFrame> Prepare(const std::string& name);

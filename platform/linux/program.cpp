@@ -86,11 +86,11 @@ int RunProgram(const core::ProductProfile& profile, int argc, char** argv) {
     Application::StartSettings settings{};
     if (!ParseOptions(profile, argc, argv, settings)) return 2;
 
-    core::processRandom().setSeedSource(ClockSeed);
+    core::ProcessRandom().SetSeedSource(ClockSeed);
     XSetErrorHandler(ReportXError);
     XSetIOErrorHandler(LostDisplay);
     try {
-        Application application(profile, core::processRandom(), settings);
+        Application application(profile, core::ProcessRandom(), settings);
         return application.Run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", g_program, e.what());

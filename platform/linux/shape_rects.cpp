@@ -13,7 +13,7 @@ struct Run {
 
 void RowRuns(const core::Frame& frame, int row, std::vector<Run>& runs) {
     runs.clear();
-    const std::uint8_t* line = frame.scanLine(row);
+    const std::uint8_t* line = frame.ScanLine(row);
     int x = 0;
     while (x < frame.width) {
         while (x < frame.width && line[std::size_t(x) * 4 + 3] == 0) ++x;

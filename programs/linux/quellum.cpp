@@ -1,3 +1,3 @@
 #include "program.h"
 
-int main(int argc, char** argv) { return x11::RunProgram(core::quellumProfile(), argc, argv); }
+int main(int argc, char** argv) { return x11::RunProgram(core::QuellumProfile(), argc, argv); }

@@ -1,3 +1,3 @@
 #include "program.h"
 
-int main(int argc, char** argv) { return x11::RunProgram(core::zorvaneProfile(), argc, argv); }
+int main(int argc, char** argv) { return x11::RunProgram(core::ZorvaneProfile(), argc, argv); }

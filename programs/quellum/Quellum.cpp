@@ -3,5 +3,5 @@
 #include "program.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    return RunProgram(instance, core::quellumProfile());
+    return RunProgram(instance, core::QuellumProfile());
 }

@@ -67,7 +67,8 @@ def start_wineserver():
     prefix = os.environ.get("WINEPREFIX")
     if prefix in _sessions:
         return
-    for command in (["wineserver", "-p"], ["wineboot"]):
+    # A restart boot starts nothing from the Run key, where the tests leave autostart entries.
+    for command in (["wineserver", "-p"], ["wineboot", "-r"]):
         subprocess.run(command, env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=False)
     _sessions.add(prefix)
@@ -249,10 +250,6 @@ def screenshot():
         pos = end + 1
     width, height = int(header[1]), int(header[2])
     return width, height, data[pos:pos + width * height * 3]
-
-
-def save_screenshot(path):
-    subprocess.run(["import", "-silent", "-window", "root", str(path)], check=True)
 
 
 def read_png_rgba(path):

@@ -1,7 +1,7 @@
 """Settings kept in the registry: what stored values start, and bad values reported once."""
 import unittest
 
-from harness import EXIT, WineTestCase, reg, reg_set_dword, reg_values, wait_for
+from harness import EXIT, RUN_KEY, WineTestCase, reg, reg_set_dword, reg_values, wait_for
 
 BS_GROUPBOX = 7
 
@@ -44,18 +44,22 @@ class SettingsStoreMixin:
         reg_set_dword(self.profile["key"], "Flies", 500)
         self.started(99)
 
-    def test_a_bad_value_is_reported_once_keeps_its_default_and_is_mended_by_the_next_save(self):
+    def test_a_bad_value_is_reported_once_and_mended_by_the_next_save(self):
         key = self.profile["key"]
+        # A bad "StartUp" takes its state from the autostart entry; any other keeps its default.
         cases = [
-            ("StartUp", "REG_SZ", "1", "Invalid data type for 'StartUp'"),
-            ("StartUp", "REG_SZ", "True", "Failed to get data for 'StartUp'"),
-            ("OnTop", "REG_BINARY", "0102030405060708", "Failed to get data for 'OnTop'"),
+            ("StartUp", "REG_SZ", "1", "Invalid data type for 'StartUp'", False, "0x0"),
+            ("StartUp", "REG_SZ", "True", "Failed to get data for 'StartUp'", True, "0x1"),
+            ("OnTop", "REG_BINARY", "0102030405060708", "Failed to get data for 'OnTop'", False, "0x1"),
         ]
-        for name, kind, data, message in cases:
-            with self.subTest(name=name, kind=kind, data=data):
+        for name, kind, data, message, run_entry, saved in cases:
+            with self.subTest(name=name, kind=kind, data=data, run_entry=run_entry):
                 reg("delete", key, "/f", check=False)
+                reg("delete", RUN_KEY, "/v", self.profile["run_value"], "/f", check=False)
                 reg("add", key, "/v", name, "/t", kind, "/d", data, "/f")
                 reg_set_dword(key, "Flies", 3)
+                if run_entry:
+                    reg("add", RUN_KEY, "/v", self.profile["run_value"], "/d", r'"C:\elsewhere.exe"', "/f")
                 program = self.start()
                 box = self.wait_box(message)
                 self.probe("post", box["hwnd"], 0x111, 1, 0)  # OK
@@ -65,10 +69,13 @@ class SettingsStoreMixin:
                 self.assertIsNone(self.probe("find", "#32770"), "a second box")
                 self.probe("post", menu["hwnd"], 0x100, 0x1B, 1)  # Escape
                 wait_for(lambda: not (self.probe("find", "#32768") or {}).get("visible"), what="the menu to close")
-                self.assertEqual(set(self.check_boxes().values()), {True}, "the defaults stay")
+                on_top, startup = self.check_boxes().values()
+                self.assertTrue(on_top, "on top keeps its default")
+                self.assertEqual(startup, name != "StartUp" or run_entry)
                 self.choose(EXIT)
                 self.assertEqual(program.wait(timeout=30), 255)
-                self.assertEqual(reg_values(key)[name], ("REG_DWORD", "0x1"))
+                self.assertEqual(reg_values(key)[name], ("REG_DWORD", saved))
+                self.assertEqual(self.profile["run_value"] in (reg_values(RUN_KEY) or {}), saved == "0x1")
 
 
 class ZorvaneSettingsStore(SettingsStoreMixin, WineTestCase):

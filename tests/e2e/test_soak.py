@@ -11,12 +11,12 @@ import os
 import time
 import unittest
 
-from harness import ADD_FIVE, CLOSE_ALL, EXIT, WineTestCase, reg_set_dword, reg_values, wait_for
+from harness import ADD_FIVE, CLOSE_ALL, EXIT, PROFILES, WineTestCase, reg_set_dword, reg_values, wait_for
 
 START = int(os.environ.get("SOAK_START", 20))
 CYCLES = int(os.environ.get("SOAK_CYCLES", 3))
 FLY_SECONDS = float(os.environ.get("SOAK_FLY_SECONDS", 1))
-FRAME_BYTES = {"Zorvane": 140 * 140 * 4, "Quellum": 60 * 60 * 4}
+FRAME_BYTES = {name: profile["frame"] ** 2 * 4 for name, profile in PROFILES.items()}
 # Memory the process may gain over the whole soak beyond the frames it prepared on the way
 # (allocator slack); a leak of one creature a cycle would pass it within a few cycles.
 MEMORY_SLACK_KIB = 3 * 1024

@@ -1,13 +1,16 @@
 """Start-up and the close request, for both programs, on a first start with nothing stored."""
 import unittest
 
-from harness import WS_EX_LAYERED, WS_EX_TOPMOST, WineTestCase, reg_values
+from harness import WS_EX_LAYERED, WS_EX_TOPMOST, WineTestCase, reg_values, wait_for
 
 
 class StartupMixin:
     def test_first_start_shows_default_creatures_with_hidden_control_window(self):
         program = self.start()
-        sprites = self.wait_sprites(self.profile["default_count"])
+        # A creature is shown first and put on top right after: wait for both.
+        count = self.profile["default_count"]
+        sprites = wait_for(lambda: (lambda ws: ws if len(ws) == count and all(w["topmost"] for w in ws) else None)(
+            self.sprite_windows()), timeout=20, what=f"{count} sprite windows on top")
         control = self.control_window()
         self.assertIsNotNone(control)
         self.assertEqual(control["text"], self.profile["caption"])

@@ -19,7 +19,7 @@ core::Frame Picture(const std::vector<std::string>& rows) {
     f.bgra.assign(std::size_t(f.width) * std::size_t(f.height) * 4, 0x7f);
     for (int y = 0; y < f.height; ++y)
         for (int x = 0; x < f.width; ++x)
-            f.scanLine(y)[x * 4 + 3] = rows[y][x] == '#' ? 255 : rows[y][x] == '+' ? 1 : 0;
+            f.ScanLine(y)[x * 4 + 3] = rows[y][x] == '#' ? 255 : rows[y][x] == '+' ? 1 : 0;
     return f;
 }
 
@@ -31,7 +31,7 @@ void ExpectExactCover(const core::Frame& f, const Rects& rects) {
             int covering = 0;
             for (const ShapeRect& r : rects)
                 covering += x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-            EXPECT_EQ(covering, f.scanLine(y)[x * 4 + 3] > 0 ? 1 : 0) << "pixel " << x << "," << y;
+            EXPECT_EQ(covering, f.ScanLine(y)[x * 4 + 3] > 0 ? 1 : 0) << "pixel " << x << "," << y;
         }
 }
 

@@ -17,10 +17,10 @@ struct Swarm {
     FakePlatform platform;
     core::LinearRandom rnd{3};
     Swarm() {
-        units::Creature::Add(platform, core::quellumProfile(), rnd, true);
+        units::Creature::Add(platform, core::QuellumProfile(), rnd, true);
         platform.entries.push_back(nullptr);
-        units::Creature::Add(platform, core::quellumProfile(), rnd, true);
-        units::Creature::Add(platform, core::quellumProfile(), rnd, true);
+        units::Creature::Add(platform, core::QuellumProfile(), rnd, true);
+        units::Creature::Add(platform, core::QuellumProfile(), rnd, true);
         platform.take();
     }
 };
@@ -89,9 +89,9 @@ TEST(ApplyOnTop, ReachesEveryCreatureAndLeavesHiddenOnesHidden) {
 }
 
 TEST(MenuAdd, FollowsTheSettingInZorvaneAndIsAlwaysOnTopInQuellum) {
-    EXPECT_FALSE(units::MenuAddOnTop(core::zorvaneProfile(), false));
-    EXPECT_TRUE(units::MenuAddOnTop(core::zorvaneProfile(), true));
-    EXPECT_TRUE(units::MenuAddOnTop(core::quellumProfile(), false));
+    EXPECT_FALSE(units::MenuAddOnTop(core::ZorvaneProfile(), false));
+    EXPECT_TRUE(units::MenuAddOnTop(core::ZorvaneProfile(), true));
+    EXPECT_TRUE(units::MenuAddOnTop(core::QuellumProfile(), false));
 }
 
 }  // namespace

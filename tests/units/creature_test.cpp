@@ -36,9 +36,9 @@ TEST(CreatureLife, IsBuiltNamedShownAndStackedInOrder) {
         int firstInterval;
     } cases[] = {
         // Zorvane reseeds before the name; both reseed again at the first show.
-        {core::zorvaneProfile(), "R 9999 2 11 R 360 50 20 100 20", 10},
+        {core::ZorvaneProfile(), "R 9999 2 11 R 360 50 20 100 20", 10},
         // Quellum's first segment waits its delay (the 1000 draw, + 1) before the first tick.
-        {core::quellumProfile(), "9999 R 8 8 100 3 10 1000", 401},
+        {core::QuellumProfile(), "9999 R 8 8 100 3 10 1000", 401},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile.programName);
@@ -71,7 +71,7 @@ TEST(CreatureLife, AShowThatFailsTakesTheWindowAwayAndPassesTheErrorOn) {
     ScriptFlyingButterfly(rnd);
     platform.missingFrame = "1_1";
     const long before = Creature::LiveCount();
-    EXPECT_THROW(Creature::Add(platform, core::zorvaneProfile(), rnd, true), std::runtime_error);
+    EXPECT_THROW(Creature::Add(platform, core::ZorvaneProfile(), rnd, true), std::runtime_error);
     EXPECT_EQ(platform.take(), (Log{"new window", "free"}));
     EXPECT_TRUE(platform.windows.empty());
     EXPECT_EQ(Creature::LiveCount(), before);
@@ -81,7 +81,7 @@ TEST(CreaturePresentation, TheSamePictureAtTheSamePlaceIsNotHandedOverAgain) {
     FakePlatform platform;
     ScriptedRandom rnd;
     ScriptRestingButterfly(rnd);
-    Creature::Add(platform, core::zorvaneProfile(), rnd, true);
+    Creature::Add(platform, core::ZorvaneProfile(), rnd, true);
     platform.take();
     for (int i = 0; i < 5; ++i) platform.Advance(10);
     // The held wings show phase 1 of course 7 on every resting tick, in one place.
@@ -95,7 +95,7 @@ TEST(CreaturePresentation, AFailedPresentationIsTriedAgainOnTheNextTick) {
     FakePlatform platform;
     ScriptedRandom rnd;
     ScriptRestingButterfly(rnd);
-    Creature::Add(platform, core::zorvaneProfile(), rnd, true);
+    Creature::Add(platform, core::ZorvaneProfile(), rnd, true);
     platform.take();
     platform.failPresentations = true;
     platform.Advance(10);
@@ -111,7 +111,7 @@ TEST(CreaturePresentation, AMoveComesWithThePictureAndAPushBackMovesAlone) {
     ScriptFlyingButterfly(rnd);
     // 960 + 2.5 + 80 is inside; the second step, to 965, is not.
     platform.area = {1043, 1040};
-    Creature::Add(platform, core::zorvaneProfile(), rnd, true);
+    Creature::Add(platform, core::ZorvaneProfile(), rnd, true);
     platform.take();
     platform.Advance(10);
     EXPECT_EQ(platform.take(), (Log{"present 1_7 at 960,540"}));
@@ -123,7 +123,7 @@ TEST(CreaturePresentation, AMoveComesWithThePictureAndAPushBackMovesAlone) {
 }
 
 TEST(CreatureInput, DoubleClickRemovesAButterflyAfterItsHandlingAndHidesAFly) {
-    for (const core::ProductProfile* profile : {&core::zorvaneProfile(), &core::quellumProfile()}) {
+    for (const core::ProductProfile* profile : {&core::ZorvaneProfile(), &core::QuellumProfile()}) {
         SCOPED_TRACE(profile->programName);
         FakePlatform platform;
         core::LinearRandom rnd(7);
@@ -149,7 +149,7 @@ TEST(CreatureInput, DoubleClickRemovesAButterflyAfterItsHandlingAndHidesAFly) {
 TEST(CreatureInput, AHiddenFlyTicksOnWithoutTouchingItsWindow) {
     FakePlatform platform;
     core::LinearRandom rnd(11);
-    Creature::Add(platform, core::quellumProfile(), rnd, true);
+    Creature::Add(platform, core::QuellumProfile(), rnd, true);
     auto& creature = static_cast<Creature&>(platform.windows[0]->Events());
     platform.windows[0]->Events().OnDoubleClick();
     platform.take();
@@ -160,7 +160,7 @@ TEST(CreatureInput, AHiddenFlyTicksOnWithoutTouchingItsWindow) {
 }
 
 TEST(CreatureInput, MouseMovePausesAFlyAndNotAButterfly) {
-    for (const core::ProductProfile* profile : {&core::zorvaneProfile(), &core::quellumProfile()}) {
+    for (const core::ProductProfile* profile : {&core::ZorvaneProfile(), &core::QuellumProfile()}) {
         SCOPED_TRACE(profile->programName);
         FakePlatform platform;
         core::LinearRandom rnd(5);

@@ -85,3 +85,11 @@ TEST(Form, SpriteStyleFormCaptionFollowsItsNameAndReleaseFreesItLater) {
     EXPECT_FALSE(IsWindow(h));
     EXPECT_EQ(TComponent::LiveCount(), before);
 }
+
+TEST(Form, TakesTheWindowClassItIsGiven) {
+    forms::TForm form(nullptr, L"SomeProgramsOwnForm");
+    wchar_t name[64] = {};
+    GetClassNameW(form.Handle(), name, 64);
+    EXPECT_STREQ(name, L"SomeProgramsOwnForm");
+    EXPECT_TRUE(GetClassLongW(form.Handle(), GCL_STYLE) & CS_DBLCLKS) << "a form class of the layer takes double-clicks";
+}

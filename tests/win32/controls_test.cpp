@@ -14,8 +14,7 @@ using forms::TBounds;
 
 namespace {
 
-// A visible top-level form that hands its children's notifications back to them, as the
-// settings window does.
+// A visible top-level form; a form hands its children's notifications back to them.
 class Host : public forms::TForm {
 public:
     Host() : forms::TForm(nullptr) {
@@ -26,13 +25,6 @@ public:
         SetActivateOnShow(false);
         Show();
         SetActiveWindow(Handle());
-    }
-
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
-        LRESULT result = 0;
-        if (forms::TControl::Reflect(msg, wp, lp, result)) return result;
-        return forms::TForm::WndProc(msg, wp, lp);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "forms/application.h"
 #include "forms/component.h"
 #include "forms/dialogs.h"
+#include "forms/png_object.h"
 #include "main.h"
 
 using forms::Application;
@@ -42,7 +43,7 @@ TEST(Creature, ANameClashDrawsAgainInsteadOfFailing) {
     // The next creature's name is predictable from the generator's state and the tick
     // count: take that name first, then make the creature.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        core::LinearRandom copy = core::processRandom();
+        core::LinearRandom copy = core::ProcessRandom();
         DWORD tick = GetTickCount();
         std::string taken = "frmPngFly" + std::to_string(tick) + std::to_string(copy.Random(9999));
         auto* squatter = new forms::TComponent(Application);

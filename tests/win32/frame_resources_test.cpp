@@ -19,8 +19,8 @@ core::PngImage LoadResource(const std::string& name) {
 }
 
 TEST(FrameResources, EveryFrameHasItsDoubleSizeFrameUnderItsOwnName) {
-    const core::ProductProfile& quellum = core::quellumProfile();
-    for (const std::string& name : core::frameNames(quellum)) {
+    const core::ProductProfile& quellum = core::QuellumProfile();
+    for (const std::string& name : core::FrameNames(quellum)) {
         const core::PngImage base = LoadResource(name);
         const core::PngImage large = LoadResource(core::doubleSizeFrameName(name));
         ASSERT_EQ(base.width, 60u) << name;
@@ -31,7 +31,7 @@ TEST(FrameResources, EveryFrameHasItsDoubleSizeFrameUnderItsOwnName) {
 }
 
 TEST(FrameResources, EachScreenScaleGetsFramesOfItsSize) {
-    const core::ProductProfile& quellum = core::quellumProfile();
+    const core::ProductProfile& quellum = core::QuellumProfile();
     const int dpis[] = {96, 120, 144, 168, 192};
     const int sizes[] = {60, 75, 90, 105, 120};
     for (int i = 0; i < 5; ++i) {

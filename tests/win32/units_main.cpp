@@ -9,7 +9,7 @@
 // The creature unit under test is Quellum's (its frames are linked in).
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    SetProduct(core::quellumProfile());
+    SetProduct(core::QuellumProfile());
     forms::TApplication application(GetModuleHandleW(nullptr));
     application.SetTitle("UnitsTests");
     return RUN_ALL_TESTS();

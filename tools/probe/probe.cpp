@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <sddl.h>
 #include <tlhelp32.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -143,31 +144,6 @@ std::string Children(HWND parent) {
         std::string j = WindowJson(c);
         j.pop_back();
         out += j + ",\"inparent\":" + RectJson(r) + ",\"checked\":" + std::to_string(static_cast<long long>(checked)) + "}";
-    }
-    return out + "]";
-}
-
-std::string Menu(HWND menuWindow) {
-    DWORD_PTR answer = 0;
-    if (!Ask(menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0, answer)) return Error("no answer from the menu");
-    HMENU menu = reinterpret_cast<HMENU>(answer);
-    if (!menu) return Error("no menu");
-    std::string out = "[";
-    int n = GetMenuItemCount(menu);
-    for (int i = 0; i < n; ++i) {
-        wchar_t text[256] = {};
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_STRING;
-        info.dwTypeData = text;
-        info.cch = 255;
-        GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
-        RECT r{};
-        GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r);
-        if (i) out += ",";
-        out += "{\"text\":" + Quote(Utf8(text)) + ",\"separator\":" + ((info.fType & MFT_SEPARATOR) ? "true" : "false") +
-               ",\"default\":" + ((info.fState & MFS_DEFAULT) ? "true" : "false") + ",\"id\":" + std::to_string(info.wID) +
-               ",\"rect\":" + RectJson(r) + "}";
     }
     return out + "]";
 }
@@ -330,7 +306,20 @@ std::string Modules(DWORD pid) {
     return out + "]";
 }
 
-std::string Run(const std::vector<std::string>& a);
+
+// Makes HKCU\subkey a link to a native registry path.
+std::string RegLink(const std::string& subkey, const std::string& target) {
+    HKEY key = nullptr;
+    LONG r = RegCreateKeyExW(HKEY_CURRENT_USER, Wide(subkey).c_str(), 0, nullptr,
+                             REG_OPTION_VOLATILE | 0x2 /* REG_OPTION_CREATE_LINK */, KEY_ALL_ACCESS | KEY_CREATE_LINK,
+                             nullptr, &key, nullptr);
+    if (r != ERROR_SUCCESS) return Error("RegCreateKeyEx " + std::to_string(r));
+    std::wstring link = Wide(target);
+    r = RegSetValueExW(key, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(link.data()),
+                       static_cast<DWORD>(link.size() * sizeof(wchar_t)));
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS ? "true" : Error("RegSetValueEx " + std::to_string(r));
+}
 
 std::string Run(const std::vector<std::string>& a) {
     if (a.empty()) return Error("empty command");
@@ -345,7 +334,6 @@ std::string Run(const std::vector<std::string>& a) {
     }
     if (cmd == "window") return WindowJson(ParseHwnd(arg(1)));
     if (cmd == "children") return Children(ParseHwnd(arg(1)));
-    if (cmd == "menu") return Menu(ParseHwnd(arg(1)));
     if (cmd == "post" || cmd == "send") {  // post HWND MSG WPARAM LPARAM
         HWND h = ParseHwnd(arg(1));
         UINT msg = static_cast<UINT>(std::strtoul(arg(2).c_str(), nullptr, 0));
@@ -362,7 +350,6 @@ std::string Run(const std::vector<std::string>& a) {
         GetCursorPos(&p);
         return "[" + std::to_string(p.x) + "," + std::to_string(p.y) + "]";
     }
-    if (cmd == "foreground") return Hex(GetForegroundWindow());
     if (cmd == "focus") {  // focus HWND: the keyboard focus and the active window of its thread
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
@@ -428,21 +415,9 @@ std::string Run(const std::vector<std::string>& a) {
         ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid);
         std::string target = "\\Registry\\User\\" + Utf8(sid) + "\\" + arg(1);
         LocalFree(sid);
-        return Run({"reglink", arg(1), target});
+        return RegLink(arg(1), target);
     }
-    if (cmd == "reglink") {  // reglink SUBKEY TARGET: makes HKCU\SUBKEY a link to a native registry path
-        HKEY key = nullptr;
-        LONG r = RegCreateKeyExW(HKEY_CURRENT_USER, Wide(arg(1)).c_str(), 0, nullptr,
-                                 REG_OPTION_VOLATILE | 0x2 /* REG_OPTION_CREATE_LINK */, KEY_ALL_ACCESS | KEY_CREATE_LINK,
-                                 nullptr, &key, nullptr);
-        if (r != ERROR_SUCCESS) return Error("RegCreateKeyEx " + std::to_string(r));
-        std::wstring target = Wide(arg(2));
-        r = RegSetValueExW(key, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target.data()),
-                           static_cast<DWORD>(target.size() * sizeof(wchar_t)));
-        RegCloseKey(key);
-        return r == ERROR_SUCCESS ? "true" : Error("RegSetValueEx " + std::to_string(r));
-    }
-    if (cmd == "unlink") {  // unlink SUBKEY: removes a link made by reglink
+    if (cmd == "unlink") {  // unlink SUBKEY: removes a link made by regloop
         HKEY key = nullptr;
         LONG r = RegOpenKeyExW(HKEY_CURRENT_USER, Wide(arg(1)).c_str(), 0x8 /* REG_OPTION_OPEN_LINK */, KEY_ALL_ACCESS, &key);
         if (r != ERROR_SUCCESS) return Error("RegOpenKeyEx " + std::to_string(r));
@@ -475,12 +450,16 @@ std::string Run(const std::vector<std::string>& a) {
         return h ? Hex(h) : Error("CreateWindowEx failed");
     }
     if (cmd == "modules") return Modules(static_cast<DWORD>(std::atoi(arg(1).c_str())));
+    if (cmd == "traydelete") {  // traydelete HWND ID: removes that window's tray icon, as a shell restart does
+        NOTIFYICONDATAW data{};
+        data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+        data.hWnd = ParseHwnd(arg(1));
+        data.uID = static_cast<UINT>(std::strtoul(arg(2).c_str(), nullptr, 0));
+        return Shell_NotifyIconW(NIM_DELETE, &data) ? "true" : Error("Shell_NotifyIcon failed");
+    }
+    if (cmd == "message") return std::to_string(RegisterWindowMessageW(Wide(arg(1)).c_str()));  // message NAME: its number
     if (cmd == "catchshow") return CatchShow(arg(1), static_cast<DWORD>(std::atoi(arg(2).c_str())));
     if (cmd == "resume") return Resume();
-    if (cmd == "sleep") {
-        Sleep(static_cast<DWORD>(std::atoi(arg(1).c_str())));
-        return "true";
-    }
     return Error("unknown command " + cmd);
 }
 

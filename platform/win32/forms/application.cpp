@@ -16,20 +16,27 @@ namespace {
 const wchar_t kAppClass[] = L"TApplication";
 }
 
+// Without its window no timer would ever fire: a class or window that cannot be made is
+// an error the program cannot start with, not something to run on without.
 TApplication::TApplication(HINSTANCE instance) : TComponent(nullptr), instance_(instance) {
-    Application = this;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = AppWndProc;
     wc.hInstance = instance_;
     wc.lpszClassName = kAppClass;
-    RegisterClassExW(&wc);
-    TForm::RegisterWindowClasses(instance_);
+    // A second application object of the process (the tests make one) finds the class there.
+    if (!RegisterClassExW(&wc)) {
+        DWORD error = GetLastError();
+        if (error != ERROR_CLASS_ALREADY_EXISTS)
+            throw Exception("EOutOfResources", "Error registering window class: " + SysErrorMessage(error));
+    }
     // Hidden, never shown: the program has no task-bar button of its own.
     handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, kAppClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                               nullptr, instance_, nullptr);
+    if (!handle_) throw Exception("EOutOfResources", "Error creating window: " + SysErrorMessage(GetLastError()));
     SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     timers_ = std::make_unique<TimerQueue>(handle_);
+    Application = this;
 }
 
 TApplication::~TApplication() {

@@ -8,7 +8,6 @@
 #include "forms/application.h"
 #include "forms/bitmap.h"
 #include "forms/dialogs.h"
-#include "forms/tally.h"
 #include "forms/text.h"
 #include "settings/settings.h"
 
@@ -35,19 +34,20 @@ bool Inside(HWND window, LPARAM lp) {
 // not flicker through its background.
 template <typename Draw>
 void PaintBuffered(HWND window, Draw draw) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
+    struct Painting {
+        HWND window;
+        PAINTSTRUCT ps;
+        HDC dc;
+        explicit Painting(HWND w) : window(w), dc(BeginPaint(w, &ps)) {}
+        ~Painting() { EndPaint(window, &ps); }
+    } painting(window);
     RECT r;
     GetClientRect(window, &r);
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, r.right, r.bottom);
-    HGDIOBJ old = SelectObject(mem, bitmap);
-    draw(mem);
-    BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bitmap);
-    DeleteDC(mem);
-    EndPaint(window, &ps);
+    OwnedBitmap bitmap(CreateCompatibleBitmap(painting.dc, r.right, r.bottom));
+    MemoryDC mem(painting.dc);
+    mem.Select(bitmap.Handle());
+    draw(mem.Handle());
+    BitBlt(painting.dc, 0, 0, r.right, r.bottom, mem.Handle(), 0, 0, SRCCOPY);
 }
 
 HBRUSH ClassBrush(HWND window) {
@@ -69,9 +69,9 @@ TScale TScale::Screen() {
 namespace {
 
 bool ShowsAll(HDC dc, const std::wstring& face, BYTE charset, const std::vector<std::wstring>& texts) {
-    HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
-    HGDIOBJ old = SelectObject(dc, font);
+    OwnedFont font(CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+    HGDIOBJ old = SelectObject(dc, font.Handle());
     bool all = true;
     for (const std::wstring& text : texts) {
         std::vector<WORD> glyphs(text.size());
@@ -82,7 +82,6 @@ bool ShowsAll(HDC dc, const std::wstring& face, BYTE charset, const std::vector<
         for (WORD g : glyphs) all = all && g != 0xFFFF;
     }
     SelectObject(dc, old);
-    DeleteObject(font);
     return all;
 }
 
@@ -117,17 +116,8 @@ std::wstring CoveringFace(const std::wstring& face, BYTE charset, const std::vec
 }
 
 TFont::TFont(const wchar_t* face, int height, BYTE charset, bool bold, bool underline)
-    : handle_(CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline, FALSE, charset,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face)) {
-    if (handle_) HoldGdi(1);
-}
-
-TFont::~TFont() {
-    if (handle_) {
-        DeleteObject(handle_);
-        HoldGdi(-1);
-    }
-}
+    : font_(CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline, FALSE, charset,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face)) {}
 
 // ---- TControl
 
@@ -284,34 +274,27 @@ void PaintBehind(HWND control, HDC dc) {
 
 // ---- standard controls
 
-TButton::TButton(TComponent* owner, HWND parent, const TBounds& bounds, const std::string& caption, bool isDefault,
-                 int id)
-    : TControl(owner, parent, bounds) {
-    CreateHandle(L"Button", caption, WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0, id);
-}
-
-bool TButton::Notified(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+bool TClickable::Notified(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
     if (msg != WM_COMMAND || HIWORD(wp) != BN_CLICKED) return false;
     if (OnClick) OnClick();
     result = 0;
     return true;
 }
 
+TButton::TButton(TComponent* owner, HWND parent, const TBounds& bounds, const std::string& caption, bool isDefault,
+                 int id)
+    : TClickable(owner, parent, bounds) {
+    CreateHandle(L"Button", caption, WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0, id);
+}
+
 TCheckBox::TCheckBox(TComponent* owner, HWND parent, const TBounds& bounds, const std::string& caption)
-    : TControl(owner, parent, bounds) {
+    : TClickable(owner, parent, bounds) {
     CreateHandle(L"Button", caption, WS_TABSTOP | BS_AUTOCHECKBOX, 0);
 }
 
 bool TCheckBox::Checked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void TCheckBox::SetChecked(bool checked) { SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0); }
-
-bool TCheckBox::Notified(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
-    if (msg != WM_COMMAND || HIWORD(wp) != BN_CLICKED) return false;
-    if (OnClick) OnClick();
-    result = 0;
-    return true;
-}
 
 TGroupBox::TGroupBox(TComponent* owner, HWND parent, const TBounds& bounds, const std::string& caption)
     : TControl(owner, parent, bounds) {
@@ -417,15 +400,6 @@ LRESULT TSpinEdit::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- painted controls
 
-namespace {
-void ReleaseBitmap(HBITMAP& bitmap) {
-    if (!bitmap) return;
-    DeleteObject(bitmap);
-    HoldGdi(-1);
-    bitmap = nullptr;
-}
-}  // namespace
-
 LRESULT TPaintedControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_ERASEBKGND:
@@ -451,16 +425,11 @@ TImage::TImage(TComponent* owner, HWND parent, const TBounds& bounds) : TPainted
     CreateHandle(kImageClass, "", 0, 0);
 }
 
-TImage::~TImage() {
-    DestroyHandle();
-    ReleaseBitmap(picture_);
-}
+// The window goes before the picture it shows.
+TImage::~TImage() { DestroyHandle(); }
 
 void TImage::SetPicture(const core::Frame& picture) {
-    HBITMAP bitmap = CreateFrameBitmap(picture);
-    ReleaseBitmap(picture_);
-    picture_ = bitmap;
-    HoldGdi(1);
+    picture_ = CreateFrameBitmap(picture);
     pictureWidth_ = picture.width;
     pictureHeight_ = picture.height;
     InvalidateRect(Handle(), nullptr, FALSE);
@@ -470,12 +439,10 @@ void TImage::Draw(HDC dc) {
     if (!picture_) return;
     RECT r;
     GetClientRect(Handle(), &r);
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, picture_);
+    MemoryDC mem(dc);
+    mem.Select(picture_.Handle());
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, 0, 0, r.right, r.bottom, mem, 0, 0, pictureWidth_, pictureHeight_, blend);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    GdiAlphaBlend(dc, 0, 0, r.right, r.bottom, mem.Handle(), 0, 0, pictureWidth_, pictureHeight_, blend);
 }
 
 // ---- speed button
@@ -485,23 +452,17 @@ TSpeedButton::TSpeedButton(TComponent* owner, HWND parent, const TBounds& bounds
     CreateHandle(kSpeedButtonClass, "", 0, 0);
 }
 
-TSpeedButton::~TSpeedButton() {
-    DestroyHandle();
-    ReleaseBitmap(glyph_);
-}
+// The window goes before the glyph it shows.
+TSpeedButton::~TSpeedButton() { DestroyHandle(); }
 
 void TSpeedButton::SetGlyph(HBITMAP glyph) {
-    ReleaseBitmap(glyph_);
-    glyph_ = glyph;
-    if (glyph_) HoldGdi(1);
+    glyph_.Reset(glyph);
     if (glyph_) {
         BITMAP info{};
-        GetObjectW(glyph_, sizeof info, &info);
-        HDC mem = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(mem, glyph_);
-        transparent_ = GetPixel(mem, 0, info.bmHeight - 1);
-        SelectObject(mem, old);
-        DeleteDC(mem);
+        GetObjectW(glyph_.Handle(), sizeof info, &info);
+        MemoryDC mem;
+        mem.Select(glyph_.Handle());
+        transparent_ = GetPixel(mem.Handle(), 0, info.bmHeight - 1);
     }
     InvalidateRect(Handle(), nullptr, FALSE);
 }
@@ -515,15 +476,14 @@ void TSpeedButton::Draw(HDC dc) {
         DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
     if (!glyph_) return;
     BITMAP info{};
-    GetObjectW(glyph_, sizeof info, &info);
+    GetObjectW(glyph_.Handle(), sizeof info, &info);
     int shift = down_ ? 1 : 0;
     int x = (r.right - info.bmWidth) / 2 + shift;
     int y = (r.bottom - info.bmHeight) / 2 + shift;
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, glyph_);
-    GdiTransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, mem, 0, 0, info.bmWidth, info.bmHeight, transparent_);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    MemoryDC mem(dc);
+    mem.Select(glyph_.Handle());
+    GdiTransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, mem.Handle(), 0, 0, info.bmWidth, info.bmHeight,
+                      transparent_);
 }
 
 void TSpeedButton::SetState(bool hot, bool down) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "forms/component.h"
+#include "forms/gdi.h"
 #include "frame/frame.h"
 
 namespace forms {
@@ -30,17 +31,14 @@ struct TScale {
 // font without Latin letters shows "..." as boxes).
 std::wstring CoveringFace(const std::wstring& face, BYTE charset, const std::vector<std::wstring>& texts);
 
-// A font object that frees itself.
+// A font of the given face, height in pixels (negative: character height) and style.
 class TFont {
 public:
     TFont(const wchar_t* face, int height, BYTE charset, bool bold = false, bool underline = false);
-    ~TFont();
-    TFont(const TFont&) = delete;
-    TFont& operator=(const TFont&) = delete;
-    HFONT Handle() const { return handle_; }
+    HFONT Handle() const { return font_.Handle(); }
 
 private:
-    HFONT handle_;
+    OwnedFont font_;
 };
 
 // A child window of a form or of a group box. The control lives as long as its component:
@@ -119,24 +117,25 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 };
 
-class TButton : public TControl {
+// A control of the system's button class that is clicked: its click runs OnClick.
+class TClickable : public TControl {
+protected:
+    using TControl::TControl;
+    bool Notified(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+};
+
+class TButton : public TClickable {
 public:
     // The default button draws as such; the form answers DM_GETDEFID with its id.
     TButton(TComponent* owner, HWND parent, const TBounds& bounds, const std::string& caption, bool isDefault = false,
             int id = 0);
-
-protected:
-    bool Notified(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 };
 
-class TCheckBox : public TControl {
+class TCheckBox : public TClickable {
 public:
     TCheckBox(TComponent* owner, HWND parent, const TBounds& bounds, const std::string& caption);
     bool Checked() const;
     void SetChecked(bool checked);
-
-protected:
-    bool Notified(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 };
 
 // A frame with a caption that holds other controls as its own child windows. Tabbing
@@ -159,16 +158,14 @@ protected:
     void AdjustSize() override;
 };
 
-// An edit box with up and down arrows holding an integer from MinValue to MaxValue. The
-// value is the text read as a decimal integer, MinValue when it is not one. Setting the
+// An edit box with up and down arrows holding an integer from its minimum to its maximum.
+// The value is the text read as a decimal integer, the minimum when it is not one. Setting the
 // value, stepping it (arrows, arrow keys) and leaving the box clamp it into the range;
 // typing does not.
 class TSpinEdit : public TControl {
 public:
     TSpinEdit(TComponent* owner, HWND parent, const TBounds& bounds, int minValue, int maxValue);
 
-    int MinValue() const { return min_; }
-    int MaxValue() const { return max_; }
     int Value() const;
     void SetValue(int value);
     // The text as it stands, clamped or not.
@@ -193,14 +190,12 @@ public:
     TImage(TComponent* owner, HWND parent, const TBounds& bounds);
     ~TImage() override;
     void SetPicture(const core::Frame& picture);
-    int PictureWidth() const { return pictureWidth_; }
-    int PictureHeight() const { return pictureHeight_; }
 
 protected:
     void Draw(HDC dc) override;
 
 private:
-    HBITMAP picture_ = nullptr;
+    OwnedBitmap picture_;
     int pictureWidth_ = 0, pictureHeight_ = 0;
 };
 
@@ -221,7 +216,7 @@ protected:
 private:
     void SetState(bool hot, bool down);
 
-    HBITMAP glyph_ = nullptr;
+    OwnedBitmap glyph_;
     COLORREF transparent_ = 0;
     bool hot_ = false, down_ = false, tracking_ = false;
 };

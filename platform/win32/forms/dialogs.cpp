@@ -11,7 +11,6 @@ namespace {
 
 std::wstring g_okCaption = L"OK";
 HHOOK g_hook = nullptr;
-int g_open = 0;
 
 // Renames the OK button of the box being created: the button reads the program's own
 // caption whatever the system's language.
@@ -28,10 +27,8 @@ LRESULT CALLBACK RenameOkButton(int code, WPARAM wp, LPARAM lp) {
 
 void Box(const std::string& text, const std::string& caption, UINT icon) {
     if (!g_hook) g_hook = SetWindowsHookExW(WH_CBT, RenameOkButton, nullptr, GetCurrentThreadId());
-    ++g_open;
     MessageBoxW(nullptr, widen(text).c_str(), widen(caption).c_str(),
                 MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | icon);
-    --g_open;
     if (g_hook) {
         UnhookWindowsHookEx(g_hook);
         g_hook = nullptr;
@@ -60,7 +57,5 @@ std::string SysErrorMessage(unsigned long code) {
     while (!text.empty() && (text.back() <= L' ' || text.back() == L'.')) text.pop_back();
     return narrow(text);
 }
-
-int OpenMessageBoxes() { return g_open; }
 
 }  // namespace forms

@@ -16,7 +16,4 @@ void ShowErrorBox(const std::string& text, const std::string& caption);
 // full stops removed.
 std::string SysErrorMessage(unsigned long code);
 
-// How many message boxes of ours are open right now.
-int OpenMessageBoxes();
-
 }  // namespace forms

@@ -1,27 +1,14 @@
 #include "forms/form.h"
 
 #include "forms/application.h"
+#include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/text.h"
 
 namespace forms {
 
-void TForm::RegisterWindowClasses(HINSTANCE instance) {
-    for (const wchar_t* name : {L"TForm", L"TfrmMain"}) {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = StaticWndProc;
-        wc.hInstance = instance;
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = name;
-        RegisterClassExW(&wc);
-    }
-}
-
-TForm::TForm(TComponent* owner, const wchar_t* windowClass)
-    : TComponent(owner), windowClass_(windowClass) {
+TForm::TForm(TComponent* owner, std::wstring windowClass)
+    : TComponent(owner), windowClass_(std::move(windowClass)) {
     Application->FormCreated(this);
 }
 
@@ -40,6 +27,22 @@ TForm::~TForm() {
     Application->FormDestroyed(this);
 }
 
+// Every form class of the layer: double-clicks, the arrow, the button-face background.
+void TForm::RegisterWindowClass() const {
+    HINSTANCE instance = Application->Instance();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    if (GetClassInfoExW(instance, windowClass_.c_str(), &wc)) return;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = StaticWndProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = windowClass_.c_str();
+    if (!RegisterClassExW(&wc))
+        throw Exception("EOutOfResources", "Error registering window class: " + SysErrorMessage(GetLastError()));
+}
+
 void TForm::CreateParams(DWORD& style, DWORD& exStyle) {
     if (borderStyle_ == BorderStyle::None) {
         style = WS_POPUP;
@@ -52,10 +55,11 @@ void TForm::CreateParams(DWORD& style, DWORD& exStyle) {
 }
 
 void TForm::CreateHandle() {
+    RegisterWindowClass();
     DWORD style = 0, exStyle = 0;
     CreateParams(style, exStyle);
     // Owned by the application's hidden window, as long as nothing says otherwise.
-    HWND h = CreateWindowExW(exStyle, windowClass_, caption_.c_str(), style, left_, top_, width_,
+    HWND h = CreateWindowExW(exStyle, windowClass_.c_str(), caption_.c_str(), style, left_, top_, width_,
                              height_, Application->Handle(), nullptr, Application->Instance(), this);
     if (!h) throw Exception("EOutOfResources", "Error creating window: " + SysErrorMessage(GetLastError()));
     CreateWnd();
@@ -143,6 +147,8 @@ LRESULT TForm::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT result = 0;
+    if (TControl::Reflect(msg, wp, lp, result)) return result;
     switch (msg) {
     case WM_LBUTTONDBLCLK:
         if (OnDblClick) OnDblClick();

@@ -11,16 +11,16 @@ namespace forms {
 enum class BorderStyle { None, Single };
 
 // A top-level window. The handle is made on first use; Show runs OnShow after the handle
-// exists and before the window becomes visible.
+// exists and before the window becomes visible. Notifications of the controls on it go
+// back to the controls (TControl::Reflect) unless a derived form handles them first.
 class TForm : public TComponent {
 public:
     explicit TForm(TComponent* owner) : TForm(owner, L"TForm") {}
+    // A window of that class name, registered by the layer on first use.
+    TForm(TComponent* owner, std::wstring windowClass);
     ~TForm() override;
 
-    static void RegisterWindowClasses(HINSTANCE instance);
-
     HWND Handle();
-    bool HandleAllocated() const { return handle_ != nullptr; }
 
     int Left() const { return left_; }
     int Top() const { return top_; }
@@ -28,8 +28,6 @@ public:
     int Height() const { return height_; }
     void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
     void SetTop(int v) { SetBounds(left_, v, width_, height_); }
-    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
-    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
     // Only touches the window when something changed.
     void SetBounds(int left, int top, int width, int height);
     // The window was already moved or sized by other means (a layered update): only
@@ -68,7 +66,6 @@ public:
     virtual bool IsDialogKeyMessage(MSG& msg);
 
 protected:
-    TForm(TComponent* owner, const wchar_t* windowClass);
     virtual void CreateParams(DWORD& style, DWORD& exStyle);
     // After the window exists: child controls, fonts.
     virtual void CreateWnd() {}
@@ -79,9 +76,10 @@ protected:
 
 private:
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void RegisterWindowClass() const;
     void CreateHandle();
 
-    const wchar_t* windowClass_;
+    std::wstring windowClass_;
     HWND handle_ = nullptr;
     std::wstring caption_;
     BorderStyle borderStyle_ = BorderStyle::Single;

@@ -45,7 +45,6 @@ public:
     // Runs the click handler of the item with this command; false when it is not ours.
     bool DispatchCommand(UINT command);
 
-    const std::vector<TMenuItem*>& Items() const { return items_; }
     HMENU Handle();
 
     // Captions with a keyboard accelerator of each item's own, chosen automatically.

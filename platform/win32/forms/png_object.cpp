@@ -18,7 +18,7 @@ void TPNGObject::LoadFromResourceName(HINSTANCE module, const std::string& name)
     if (!FindRawResource(module, name, data, size))
         throw EPNGError("The png image could not be loaded from the resource ID.");
     try {
-        image_ = core::decodePng(data, size);
+        image_ = core::DecodePng(data, size);
     } catch (const core::PngError& e) {
         throw EPNGError(std::string("Frame \"") + name + "\": " + e.what());
     }

@@ -23,7 +23,6 @@ public:
     const core::PngImage& Image() const { return image_; }
     int Width() const { return static_cast<int>(image_.width); }
     int Height() const { return static_cast<int>(image_.height); }
-    int ColorType() const { return image_.colorType; }
 
 private:
     core::PngImage image_;

@@ -66,7 +66,16 @@ void TimerQueue::Fire() {
         if (timer->Running() && timer->due_ <= now + 500) due.emplace_back(timer->due_, id);
     std::sort(due.begin(), due.end());
 
-    bool outer = !firing_;
+    // The round ends the same way when a handler's error leaves through here (the window
+    // procedure shows it): left marked as firing, the queue would never arm itself again.
+    struct RoundEnd {
+        TimerQueue& queue;
+        bool outer;
+        ~RoundEnd() {
+            if (outer) queue.firing_ = false;
+            queue.Arm();
+        }
+    } end{*this, !firing_};
     firing_ = true;
     armedFor_ = -1;
     for (const auto& entry : due) {
@@ -77,8 +86,6 @@ void TimerQueue::Fire() {
         timer->due_ = Now() + static_cast<long long>(timer->interval_) * 1000;
         if (timer->OnTimer) timer->OnTimer();
     }
-    if (outer) firing_ = false;
-    Arm();
 }
 
 void TimerQueue::Arm() {

@@ -27,7 +27,7 @@ TEST(LinearRandom, SameSeedSameSequenceAndRandomizeUsesSeedSource) {
     core::LinearRandom c(0, [] { return 4242u; });
     c.Random(10);
     c.Randomize();
-    EXPECT_EQ(c.seed(), 4242u);
+    EXPECT_EQ(c.Seed(), 4242u);
 }
 
 TEST(LinearRandom, RoughlyUniform) {

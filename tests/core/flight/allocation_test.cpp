@@ -40,7 +40,7 @@ TEST(FlightAllocation, TicksAllocateNothing) {
     for (auto kind : {core::CreatureKind::Butterfly, core::CreatureKind::Fly}) {
         QuietHost host;
         core::LinearRandom random(2024);
-        auto behaviour = core::makeBehaviour(kind, host, random);
+        auto behaviour = core::MakeBehaviour(kind, host, random);
         behaviour->DrawFixedValues();
         behaviour->FX = 150;
         behaviour->FY = 130;

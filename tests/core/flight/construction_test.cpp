@@ -27,7 +27,7 @@ TEST(FlightConstruction, ButterflyDrawsFixedValuesThenTheFirstSegment) {
         ScriptedRandom rnd;
         rnd.then(2, c.stepDraw).then(11, 0);
         rnd.then(360, 130).then(50, 40).then(20, 0).then(100, 50).then(20, 1);
-        auto behaviour = core::makeBehaviour(core::CreatureKind::Butterfly, host, rnd);
+        auto behaviour = core::MakeBehaviour(core::CreatureKind::Butterfly, host, rnd);
         auto* b = dynamic_cast<core::ButterflyFlight*>(behaviour.get());
         ASSERT_NE(b, nullptr);
 
@@ -55,7 +55,7 @@ TEST(FlightConstruction, FlyDrawsNothingFixedThenTheFirstSegmentAfterItsDelay) {
     RecordingHost host;
     ScriptedRandom rnd;
     rnd.then(8, 2).then(8, 3).then(100, 0).then(3, 1).then(10, 0).then(5000, 2500);
-    auto behaviour = core::makeBehaviour(core::CreatureKind::Fly, host, rnd);
+    auto behaviour = core::MakeBehaviour(core::CreatureKind::Fly, host, rnd);
     ASSERT_NE(dynamic_cast<core::FlyFlight*>(behaviour.get()), nullptr);
 
     behaviour->DrawFixedValues();

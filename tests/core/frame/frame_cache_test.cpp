@@ -17,15 +17,15 @@ TEST(FrameCache, MakesEachNameOnceAndRetriesAFailedOne) {
         }
         return std::make_unique<std::string>("prepared " + name);
     });
-    const std::string& first = cache.get("1_1");
+    const std::string& first = cache.Get("1_1");
     EXPECT_EQ(first, "prepared 1_1");
-    EXPECT_EQ(&cache.get("1_1"), &first) << "the same object every time";
-    cache.get("L3_2");
-    EXPECT_THROW(cache.get("bad"), std::runtime_error);
-    EXPECT_EQ(cache.get("bad"), "prepared bad");
+    EXPECT_EQ(&cache.Get("1_1"), &first) << "the same object every time";
+    cache.Get("L3_2");
+    EXPECT_THROW(cache.Get("bad"), std::runtime_error);
+    EXPECT_EQ(cache.Get("bad"), "prepared bad");
     EXPECT_EQ(made, (std::vector<std::string>{"1_1", "L3_2", "bad", "bad"}));
-    EXPECT_EQ(cache.size(), 3u);
-    EXPECT_EQ(&cache.get("1_1"), &first) << "entries stay put while others are added";
+    EXPECT_EQ(cache.Size(), 3u);
+    EXPECT_EQ(&cache.Get("1_1"), &first) << "entries stay put while others are added";
 }
 
 TEST(FrameCache, KeepsEachSizeOfANameApartAndTheStoredSizeIsThePlainLookup) {
@@ -34,13 +34,13 @@ TEST(FrameCache, KeepsEachSizeOfANameApartAndTheStoredSizeIsThePlainLookup) {
         made.push_back(name + "@" + std::to_string(size));
         return std::make_unique<std::string>(name + " at " + std::to_string(size));
     });
-    const std::string& large = cache.get("1_1", 210);
+    const std::string& large = cache.Get("1_1", 210);
     EXPECT_EQ(large, "1_1 at 210");
-    EXPECT_EQ(cache.get("1_1", 175), "1_1 at 175");
-    EXPECT_EQ(cache.get("1_1"), "1_1 at 0");
-    EXPECT_EQ(&cache.get("1_1", 210), &large);
-    EXPECT_EQ(&cache.get("1_1", core::FrameCache<std::string>::kStoredSize), &cache.get("1_1"));
-    EXPECT_EQ(cache.get("2_1", 210), "2_1 at 210");
+    EXPECT_EQ(cache.Get("1_1", 175), "1_1 at 175");
+    EXPECT_EQ(cache.Get("1_1"), "1_1 at 0");
+    EXPECT_EQ(&cache.Get("1_1", 210), &large);
+    EXPECT_EQ(&cache.Get("1_1", core::FrameCache<std::string>::kStoredSize), &cache.Get("1_1"));
+    EXPECT_EQ(cache.Get("2_1", 210), "2_1 at 210");
     EXPECT_EQ(made, (std::vector<std::string>{"1_1@210", "1_1@175", "1_1@0", "2_1@210"}));
-    EXPECT_EQ(cache.size(), 4u);
+    EXPECT_EQ(cache.Size(), 4u);
 }

@@ -20,7 +20,7 @@ core::PngImage image(std::uint32_t width, std::uint32_t height, std::uint8_t col
 }
 
 Bytes pixelAt(const core::Frame& f, int x, int y) {
-    const std::uint8_t* p = f.scanLine(y) + 4 * x;
+    const std::uint8_t* p = f.ScanLine(y) + 4 * x;
     return Bytes(p, p + 4);
 }
 
@@ -40,7 +40,7 @@ TEST(ConvertFrame, PremultipliesWithTruncationInBlueGreenRedOrder) {
     };
     Bytes rgba;
     for (const Case& c : cases) rgba.insert(rgba.end(), c.rgba.begin(), c.rgba.end());
-    const core::Frame f = core::convertFrame(image(std::size(cases), 1, 6, rgba));
+    const core::Frame f = core::ConvertFrame(image(std::size(cases), 1, 6, rgba));
     ASSERT_EQ(f.width, int(std::size(cases)));
     ASSERT_EQ(f.height, 1);
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(pixelAt(f, int(i), 0), cases[i].bgra) << "case " << i;
@@ -51,10 +51,10 @@ TEST(ConvertFrame, EveryColourAndAlphaTruncatesTheExactProduct) {
     Bytes rgba;
     for (int a = 0; a < 256; ++a)
         for (int c = 0; c < 256; ++c) rgba.insert(rgba.end(), {std::uint8_t(c), std::uint8_t(c), std::uint8_t(c), std::uint8_t(a)});
-    const core::Frame f = core::convertFrame(image(256, 256, 6, rgba));
+    const core::Frame f = core::ConvertFrame(image(256, 256, 6, rgba));
     for (int a = 0; a < 256; ++a) {
         for (int c = 0; c < 256; ++c) {
-            const std::uint8_t* p = f.scanLine(a) + 4 * c;
+            const std::uint8_t* p = f.ScanLine(a) + 4 * c;
             const int q = p[0];
             // q is the truncated quotient exactly when q*255 <= c*a < (q+1)*255.
             ASSERT_TRUE(q * 255 <= c * a && c * a < (q + 1) * 255) << "c=" << c << " a=" << a << " gave " << q;
@@ -69,7 +69,7 @@ TEST(ConvertFrame, RowsStayTopDownInANonSquareImage) {
     Bytes rgba;
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) rgba.insert(rgba.end(), {std::uint8_t(10 * x + y), 100, std::uint8_t(y), 255});
-    const core::Frame f = core::convertFrame(image(3, 2, 6, rgba));
+    const core::Frame f = core::ConvertFrame(image(3, 2, 6, rgba));
     ASSERT_EQ(f.bgra.size(), 3u * 2 * 4);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
@@ -92,7 +92,7 @@ TEST(ConvertFrame, AlphaIsCopiedOnlyForColourTypesWithAnAlphaChannel) {
         {2, Bytes(8, 0)},
         {3, Bytes(8, 0)},
     };
-    for (const Case& c : cases) EXPECT_EQ(core::convertFrame(image(2, 1, c.colorType, rgba)).bgra, c.bgra) << int(c.colorType);
+    for (const Case& c : cases) EXPECT_EQ(core::ConvertFrame(image(2, 1, c.colorType, rgba)).bgra, c.bgra) << int(c.colorType);
 }
 
 TEST(NextPixel, StepsAlongTheRowAndWrapsAfterTheLastColumn) {

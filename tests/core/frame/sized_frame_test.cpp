@@ -39,8 +39,8 @@ struct Store {
 
 TEST(SizedFrame, BaseSizeIsThe96DpiFrameDoubleSizeTheLargeFrameAndBetweenTheLargeFrameResized) {
     Store store;
-    const core::Frame base = core::convertFrame(store.images["a"]);
-    const core::Frame large = core::convertFrame(store.images["a@2x"]);
+    const core::Frame base = core::ConvertFrame(store.images["a"]);
+    const core::Frame large = core::ConvertFrame(store.images["a@2x"]);
     struct Case {
         int size;
         core::Frame expected;

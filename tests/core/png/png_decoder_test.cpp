@@ -23,7 +23,7 @@ using pngtest::ihdr;
 using pngtest::pngFile;
 using pngtest::zlibCompress;
 
-core::PngImage decode(const Bytes& file) { return core::decodePng(file.data(), file.size()); }
+core::PngImage decode(const Bytes& file) { return core::DecodePng(file.data(), file.size()); }
 
 Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -285,7 +285,7 @@ TEST(PngMalformed, EveryTruncationIsRefused) {
     for (std::size_t n = 0; n < file.size(); ++n) {
         // A copy of exactly n bytes, so a sanitizer build catches any read past the cut.
         const Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(n));
-        EXPECT_THROW(core::decodePng(cut.empty() ? nullptr : cut.data(), cut.size()), core::PngError) << n;
+        EXPECT_THROW(core::DecodePng(cut.empty() ? nullptr : cut.data(), cut.size()), core::PngError) << n;
     }
 }
 
@@ -293,7 +293,7 @@ TEST(PngDecoder, SmallPaletteFileWithTransparency) {
     const core::PngImage img = decode(smallPaletteFile());
     EXPECT_EQ(img.width, 4u);
     EXPECT_EQ(img.height, 3u);
-    EXPECT_FALSE(img.hasAlphaChannel());
+    EXPECT_FALSE(img.HasAlphaChannel());
     // Row y holds indices 0, 1+y, 2, 3; entry 0 fully clear, entry 1 half, the rest opaque.
     const Bytes firstRow = {1, 2, 3, 0, 4, 5, 6, 128, 7, 8, 9, 255, 10, 11, 12, 255};
     EXPECT_EQ(Bytes(img.rgba.begin(), img.rgba.begin() + 16), firstRow);
@@ -308,7 +308,7 @@ TEST(PngDecoder, DataSplitOverManyIdatChunksAndUnknownAncillaryChunks) {
 
     const core::PngImage img = decode(file);
     EXPECT_EQ(img.rgba, kRgbaRows);
-    EXPECT_TRUE(img.hasAlphaChannel());
+    EXPECT_TRUE(img.HasAlphaChannel());
 }
 
 // Random pixels written with every filter, the first row included (it has no row

@@ -78,7 +78,7 @@ TEST_P(ValidSuiteFile, DecodesToTheReferencePixels) {
     const std::string stem = GetParam();
     const std::vector<std::uint8_t> file = readFile(pngPath(stem));
     ASSERT_FALSE(file.empty());
-    const core::PngImage img = core::decodePng(file.data(), file.size());
+    const core::PngImage img = core::DecodePng(file.data(), file.size());
 
     // Names end in colour type, a letter and the bit depth ("basn3p04"); the fourth
     // letter tells interlacing.
@@ -100,7 +100,7 @@ TEST_P(ValidSuiteFile, MatchesLibpng) {
     const std::vector<std::uint8_t> file = readFile(pngPath(GetParam()));
     const ReferenceImage ref = decodeWithLibpng(file.data(), file.size());
     ASSERT_EQ(ref.error, "");
-    const core::PngImage img = core::decodePng(file.data(), file.size());
+    const core::PngImage img = core::DecodePng(file.data(), file.size());
     EXPECT_EQ(img.width, ref.width);
     EXPECT_EQ(img.height, ref.height);
     EXPECT_TRUE(img.rgba == ref.rgba) << firstDifference(img.rgba, ref.rgba, img.width);
@@ -134,7 +134,7 @@ TEST_P(CorruptSuiteFile, IsRefusedForItsFault) {
     const std::vector<std::uint8_t> file = readFile(pngPath(GetParam()));
     ASSERT_FALSE(file.empty());
     try {
-        core::decodePng(file.data(), file.size());
+        core::DecodePng(file.data(), file.size());
         FAIL() << "decoded a corrupt file";
     } catch (const core::PngError& e) {
         EXPECT_NE(std::string(e.what()).find(reason->second), std::string::npos) << e.what();

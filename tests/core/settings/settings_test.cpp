@@ -11,8 +11,8 @@ using core::SettingsControls;
 
 namespace {
 
-const core::ProductProfile& Z = core::zorvaneProfile();
-const core::ProductProfile& Q = core::quellumProfile();
+const core::ProductProfile& Z = core::ZorvaneProfile();
+const core::ProductProfile& Q = core::QuellumProfile();
 const char* kZKey = "Software\\Zorvane";
 
 struct Loaded {
@@ -71,24 +71,52 @@ TEST(LoadSettings, StoredValuesAreReadAndTheCountClamped) {
     }
 }
 
-TEST(LoadSettings, WrongTypeOrSizeIsReportedOnceKeepsDefaultAndOthersStillLoad) {
-    struct Case { const char* what; MemoryStore::Type type; std::vector<unsigned char> data; const char* error; };
+TEST(LoadSettings, WrongTypeOrSizeIsReportedOnceAndTheOthersStillLoad) {
+    struct Case { const char* what; const char* name; MemoryStore::Type type; std::vector<unsigned char> data; const char* error; };
     const Case cases[] = {
-        {"string \"1\"", MemoryStore::String, {'1', 0}, "Invalid data type for 'StartUp'"},
-        {"string \"True\"", MemoryStore::String, {'T', 'r', 'u', 'e', 0}, "Failed to get data for 'StartUp'"},
-        {"8-byte binary", MemoryStore::Binary, {1, 2, 3, 4, 5, 6, 7, 8}, "Failed to get data for 'StartUp'"},
-        {"2-byte binary", MemoryStore::Binary, {0, 0}, "Invalid data type for 'StartUp'"},
+        {"string \"1\"", "StartUp", MemoryStore::String, {'1', 0}, "Invalid data type for 'StartUp'"},
+        {"string \"True\"", "StartUp", MemoryStore::String, {'T', 'r', 'u', 'e', 0}, "Failed to get data for 'StartUp'"},
+        {"8-byte binary", "StartUp", MemoryStore::Binary, {1, 2, 3, 4, 5, 6, 7, 8}, "Failed to get data for 'StartUp'"},
+        {"2-byte binary", "StartUp", MemoryStore::Binary, {0, 0}, "Invalid data type for 'StartUp'"},
+        {"8-byte binary", "OnTop", MemoryStore::Binary, {1, 2, 3, 4, 5, 6, 7, 8}, "Failed to get data for 'OnTop'"},
+        {"string \"1\"", "Flies", MemoryStore::String, {'1', 0}, "Invalid data type for 'Flies'"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " as " + c.what);
         MemoryStore store;
-        store.put(kZKey, "StartUp", c.type, c.data);
+        store.putDword(kZKey, "StartUp", 1);
         store.putDword(kZKey, "OnTop", 0);
         store.putDword(kZKey, "Flies", 9);
+        store.put(kZKey, c.name, c.type, c.data);
+        store.putString(core::kRunKey, "Zorvane", "\"C:\\Zorvane.exe\"");
         Loaded l = Load(store);
-        EXPECT_EQ(l.errors, std::vector<std::string>{c.error}) << c.what;
-        EXPECT_TRUE(l.controls.startup) << c.what << ": the default stays";
-        EXPECT_FALSE(l.controls.onTop) << c.what;
-        EXPECT_EQ(l.controls.countText, "9") << c.what;
+        EXPECT_EQ(l.errors, std::vector<std::string>{c.error});
+        const SettingsControls defaults = core::DefaultSettings(Z);
+        EXPECT_EQ(l.controls.startup, true);
+        EXPECT_EQ(l.controls.onTop, std::string(c.name) == "OnTop" ? defaults.onTop : false);
+        EXPECT_EQ(l.controls.countText, std::string(c.name) == "Flies" ? defaults.countText : "9");
+    }
+}
+
+// The default of load-on-startup is checked: taken for an unreadable value, the next save
+// would write back the autostart entry that the user had removed.
+TEST(LoadSettings, AnUnreadableStartUpFollowsTheAutostartEntryAndTheNextSaveMendsIt) {
+    for (bool entry : {false, true}) {
+        SCOPED_TRACE(entry ? "with the Run entry" : "without the Run entry");
+        MemoryStore store;
+        store.putString(kZKey, "StartUp", "1");
+        if (entry) store.putString(core::kRunKey, "Zorvane", "\"C:\\Zorvane.exe\"");
+        Loaded l = Load(store);
+        EXPECT_EQ(l.errors, std::vector<std::string>{"Invalid data type for 'StartUp'"});
+        EXPECT_EQ(l.controls.startup, entry);
+
+        core::SaveSettings(store, Z, l.controls, "C:\\Zorvane.exe");
+        const MemoryStore::Value* saved = store.get(kZKey, "Startup");
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->type, MemoryStore::Dword);
+        EXPECT_EQ(saved->data, (std::vector<unsigned char>{entry ? std::uint8_t(1) : std::uint8_t(0), 0, 0, 0}));
+        EXPECT_EQ(store.get(core::kRunKey, "Zorvane") != nullptr, entry);
+        EXPECT_TRUE(Load(store).errors.empty()) << "the bad value was not mended";
     }
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/profile.h"
+#include "icon_images.h"
+#include "tray_menu.h"
+
+namespace linux_tray {
+
+// The program's tray icon and its menu, wherever the desktop can show one:
+// - as a status-notifier item on the session bus, when a StatusNotifierWatcher is there
+//   with a host that draws items (the primary click runs Settings, the host draws the
+//   menu read over dbusmenu);
+// - else as an XEmbed icon in a system tray (the primary click runs Settings, the
+//   secondary one opens the menu as a GTK popup);
+// - else nowhere, which is reported once; a watcher or tray that appears later is used
+//   then, so the program becomes reachable as soon as the desktop allows.
+// Commands never run inside a bus call or an X event: they are queued for the main loop,
+// so a command may destroy the tray icon. GTK must be initialised for the XEmbed icon
+// and the popup menu (without a display only the status-notifier item is possible), and
+// the GLib main loop must run.
+class TrayIcon {
+public:
+    enum class Place { Undecided, StatusNotifier, XEmbed, Nowhere };
+
+    struct Options {
+        std::function<void(TrayCommand)> run;
+        // Told once when neither a watcher nor a tray is there; stderr when not set.
+        std::function<void(const std::string&)> report;
+        // Every change of place, for logs and tests.
+        std::function<void(Place)> placed;
+    };
+
+    TrayIcon(const core::ProductProfile& profile, std::vector<IconImage> icons, Options options);
+    // Withdraws.
+    ~TrayIcon();
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
+
+    // Takes the icon away from wherever it is, for good; the bus and the tray have heard
+    // it when this returns.
+    void Withdraw();
+    Place Where() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+const char* PlaceName(TrayIcon::Place place);
+
+}  // namespace linux_tray
