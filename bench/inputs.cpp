@@ -22,7 +22,7 @@ std::vector<PngFile> loadFrames(const core::ProductProfile& profile, bool double
     const fs::path dir = fs::path(BENCH_ART_DIR) / set / "frames";
     std::vector<PngFile> files;
     for (std::string name : core::FrameNames(profile)) {
-        if (doubleSize) name = core::doubleSizeFrameName(name);
+        if (doubleSize) name = core::DoubleSizeFrameName(name);
         files.push_back({name, readFile(dir / (name + ".png"))});
     }
     return files;

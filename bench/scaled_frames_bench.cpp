@@ -35,7 +35,7 @@ core::LoadStoredFrame loaderOf(const core::ProductProfile& profile) {
 }
 
 void resizeOnly(benchmark::State& state, const core::ProductProfile& profile, int dpi) {
-    const int size = core::frameChoiceForDpi(profile.frameSize, dpi).size;
+    const int size = core::FrameChoiceForDpi(profile.frameSize, dpi).size;
     core::Frame large;
     try {
         const bench::PngFile& file = bench::doubleSizeFrameSet(profile).front();
@@ -45,14 +45,14 @@ void resizeOnly(benchmark::State& state, const core::ProductProfile& profile, in
         return;
     }
     for (auto _ : state) {
-        core::Frame f = core::resizeFrame(large, size, size);
+        core::Frame f = core::ResizeFrame(large, size, size);
         benchmark::DoNotOptimize(f.bgra.data());
         benchmark::ClobberMemory();
     }
 }
 
 void wholeFrame(benchmark::State& state, const core::ProductProfile& profile, int dpi) {
-    const int size = core::frameChoiceForDpi(profile.frameSize, dpi).size;
+    const int size = core::FrameChoiceForDpi(profile.frameSize, dpi).size;
     core::LoadStoredFrame load;
     try {
         load = loaderOf(profile);
@@ -61,14 +61,14 @@ void wholeFrame(benchmark::State& state, const core::ProductProfile& profile, in
         return;
     }
     for (auto _ : state) {
-        core::Frame f = core::sizedFrame(load, profile.firstFrame, profile.frameSize, size);
+        core::Frame f = core::SizedFrame(load, profile.firstFrame, profile.frameSize, size);
         benchmark::DoNotOptimize(f.bgra.data());
         benchmark::ClobberMemory();
     }
 }
 
 void wholeSet(benchmark::State& state, const core::ProductProfile& profile, int dpi) {
-    const int size = core::frameChoiceForDpi(profile.frameSize, dpi).size;
+    const int size = core::FrameChoiceForDpi(profile.frameSize, dpi).size;
     const std::vector<std::string> names = core::FrameNames(profile);
     core::LoadStoredFrame load;
     try {
@@ -79,7 +79,7 @@ void wholeSet(benchmark::State& state, const core::ProductProfile& profile, int 
     }
     for (auto _ : state) {
         for (const std::string& name : names) {
-            core::Frame f = core::sizedFrame(load, name, profile.frameSize, size);
+            core::Frame f = core::SizedFrame(load, name, profile.frameSize, size);
             benchmark::DoNotOptimize(f.bgra.data());
         }
         benchmark::ClobberMemory();

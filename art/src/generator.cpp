@@ -169,7 +169,7 @@ void generateZorvane(const fs::path& dir) {
         const auto [phase, course] = twoNumbers(name);  // phase first in this set
         const core::CourseStep step = core::kButterflyCourseSteps[course - 1];
         frames.push_back({name, butterflyFrame(size, phase, step.dx, step.dy)});
-        doubles.push_back({core::doubleSizeFrameName(name), butterflyFrame(2 * size, phase, step.dx, step.dy)});
+        doubles.push_back({core::DoubleSizeFrameName(name), butterflyFrame(2 * size, phase, step.dx, step.dy)});
     }
     writeFrameSet(dir, frames, doubles);
 
@@ -202,7 +202,7 @@ void generateQuellum(const fs::path& dir) {
         const core::CourseStep step = core::kFlyCourseSteps[course - 1];
         const FlyPose pose = landed ? flyLandingPose(phase) : flyFlightPose(phase);
         frames.push_back({name, flyFrame(size, pose, step.dx, step.dy)});
-        doubles.push_back({core::doubleSizeFrameName(name), flyFrame(2 * size, pose, step.dx, step.dy)});
+        doubles.push_back({core::DoubleSizeFrameName(name), flyFrame(2 * size, pose, step.dx, step.dy)});
     }
     writeFrameSet(dir, frames, doubles);
 

@@ -53,7 +53,7 @@ const fs::path& generatedArt() {
 std::vector<std::string> frameSetNames(const core::ProductProfile& profile, int scale) {
     std::vector<std::string> names = core::FrameNames(profile);
     if (scale == 2)
-        for (std::string& name : names) name = core::doubleSizeFrameName(name);
+        for (std::string& name : names) name = core::DoubleSizeFrameName(name);
     else if (scale != 1)
         throw std::invalid_argument("no frame set at scale " + std::to_string(scale));
     return names;

@@ -16,7 +16,7 @@ using namespace arttest;
 
 // The frame's file name at scale 1 (the 96-dpi set) or 2 (drawn at twice the size).
 std::string fileName(const std::string& name, int scale) {
-    return (scale == 2 ? core::doubleSizeFrameName(name) : name) + ".png";
+    return (scale == 2 ? core::DoubleSizeFrameName(name) : name) + ".png";
 }
 
 core::PngImage butterfly(int phase, int course, int scale) {

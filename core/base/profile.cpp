@@ -80,6 +80,6 @@ std::vector<std::string> FrameNames(const ProductProfile& profile) {
     return names;
 }
 
-std::string doubleSizeFrameName(const std::string& frameName) { return frameName + "@2x"; }
+std::string DoubleSizeFrameName(const std::string& frameName) { return frameName + "@2x"; }
 
 }  // namespace core

@@ -43,6 +43,6 @@ std::vector<std::string> FrameNames(const ProductProfile& profile);
 
 // The resource name of a frame drawn at twice the size: "1_1" -> "1_1@2x". No name of
 // the 96-dpi sets holds an '@', so the two sets never share a name.
-std::string doubleSizeFrameName(const std::string& frameName);
+std::string DoubleSizeFrameName(const std::string& frameName);
 
 }  // namespace core

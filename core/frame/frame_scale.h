@@ -10,11 +10,11 @@ namespace core {
 // failed query's 0) gives 96, above 480 gives 480.
 constexpr int kBaseDpi = 96;
 constexpr int kMaxDpi = 480;
-int effectiveDpi(int dpi);
+int EffectiveDpi(int dpi);
 
 // A length in 96-dpi pixels on a screen of `dpi`: length * dpi / 96 at the effective dpi,
 // rounded to the nearest integer, halves upward (also for negative lengths).
-int scaleForDpi(int length, int dpi);
+int ScaleForDpi(int length, int dpi);
 
 enum class FrameSet {
     Base,        // the 96-dpi frames, shown as stored
@@ -23,7 +23,7 @@ enum class FrameSet {
 
 // The set a frame of `size` pixels square comes from, for frames of `baseSize` at 96 dpi:
 // the 96-dpi set at exactly that size, the double-size set at every other size.
-FrameSet frameSetForSize(int baseSize, int size);
+FrameSet FrameSetForSize(int baseSize, int size);
 
 struct FrameChoice {
     FrameSet set;
@@ -31,9 +31,9 @@ struct FrameChoice {
     bool operator==(const FrameChoice& other) const { return set == other.set && size == other.size; }
 };
 
-// The frames a screen of `dpi` shows: baseSize scaled for the dpi, from frameSetForSize.
+// The frames a screen of `dpi` shows: baseSize scaled for the dpi, from FrameSetForSize.
 // At 96 dpi the 96-dpi frames; at 192 the double-size frames as stored; at 120, 144 and
 // 168 (125 to 175 %) the double-size frames reduced; above 192 they are enlarged.
-FrameChoice frameChoiceForDpi(int baseSize, int dpi);
+FrameChoice FrameChoiceForDpi(int baseSize, int dpi);
 
 }  // namespace core

@@ -18,7 +18,7 @@ struct AxisTaps {
     std::vector<std::uint32_t> weights;  // overlaps, source pixel first, first + 1, ...
 };
 
-AxisTaps axisTaps(int source, int dest) {
+AxisTaps AxisTapsFor(int source, int dest) {
     AxisTaps taps;
     taps.first.reserve(std::size_t(dest));
     taps.start.reserve(std::size_t(dest) + 1);
@@ -37,17 +37,17 @@ AxisTaps axisTaps(int source, int dest) {
 
 }  // namespace
 
-Frame resizeFrame(const Frame& source, int width, int height) {
-    if (width < 1 || height < 1) throw std::invalid_argument("resizeFrame: the new size must be at least 1 x 1");
-    if (source.width < 1 || source.height < 1) throw std::invalid_argument("resizeFrame: the frame is empty");
+Frame ResizeFrame(const Frame& source, int width, int height) {
+    if (width < 1 || height < 1) throw std::invalid_argument("ResizeFrame: the new size must be at least 1 x 1");
+    if (source.width < 1 || source.height < 1) throw std::invalid_argument("ResizeFrame: the frame is empty");
     const std::size_t sourcePixels = std::size_t(source.width) * std::size_t(source.height);
-    if (source.bgra.size() != sourcePixels * 4) throw std::invalid_argument("resizeFrame: pixel buffer has the wrong size");
+    if (source.bgra.size() != sourcePixels * 4) throw std::invalid_argument("ResizeFrame: pixel buffer has the wrong size");
     // 255 times the total weight (the source's pixel count), plus half of it, fits 32 bits.
-    if (sourcePixels > (std::size_t(1) << 24)) throw std::invalid_argument("resizeFrame: frame too large");
+    if (sourcePixels > (std::size_t(1) << 24)) throw std::invalid_argument("ResizeFrame: frame too large");
     if (width == source.width && height == source.height) return source;
 
-    const AxisTaps across = axisTaps(source.width, width);
-    const AxisTaps down = axisTaps(source.height, height);
+    const AxisTaps across = AxisTapsFor(source.width, width);
+    const AxisTaps down = AxisTapsFor(source.height, height);
 
     // Across each source row: sums of weight x channel, at most 255 * source.width.
     const std::size_t newRow = std::size_t(width) * 4;

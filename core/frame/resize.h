@@ -17,6 +17,6 @@ namespace core {
 //
 // Throws std::invalid_argument for a target below 1 x 1, an empty source, a pixel buffer
 // of the wrong size, or a source of more than 2^24 pixels (the sums are 32-bit).
-Frame resizeFrame(const Frame& source, int width, int height);
+Frame ResizeFrame(const Frame& source, int width, int height);
 
 }  // namespace core

@@ -8,12 +8,12 @@
 
 namespace core {
 
-Frame sizedFrame(const LoadStoredFrame& load, const std::string& name, int baseSize, int size) {
-    if (size < 1) throw std::invalid_argument("sizedFrame: a frame size must be at least 1");
-    if (frameSetForSize(baseSize, size) == FrameSet::Base) return ConvertFrame(load(name));
-    Frame large = ConvertFrame(load(doubleSizeFrameName(name)));
+Frame SizedFrame(const LoadStoredFrame& load, const std::string& name, int baseSize, int size) {
+    if (size < 1) throw std::invalid_argument("SizedFrame: a frame size must be at least 1");
+    if (FrameSetForSize(baseSize, size) == FrameSet::Base) return ConvertFrame(load(name));
+    Frame large = ConvertFrame(load(DoubleSizeFrameName(name)));
     if (large.width == size && large.height == size) return large;
-    return resizeFrame(large, size, size);
+    return ResizeFrame(large, size, size);
 }
 
 }  // namespace core

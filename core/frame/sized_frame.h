@@ -12,9 +12,9 @@ using LoadStoredFrame = std::function<PngImage(const std::string& resourceName)>
 
 // The frame `name` at `size` pixels square, for frames of `baseSize` at 96 dpi: at
 // baseSize the stored 96-dpi frame converted as always (at whatever size it is stored);
-// at any other size the stored double-size frame (doubleSizeFrameName), converted, and
-// resized with resizeFrame unless it is already that size. Throws std::invalid_argument
+// at any other size the stored double-size frame (DoubleSizeFrameName), converted, and
+// resized with ResizeFrame unless it is already that size. Throws std::invalid_argument
 // for a size below 1, and whatever `load` and the conversion throw.
-Frame sizedFrame(const LoadStoredFrame& load, const std::string& name, int baseSize, int size);
+Frame SizedFrame(const LoadStoredFrame& load, const std::string& name, int baseSize, int size);
 
 }  // namespace core

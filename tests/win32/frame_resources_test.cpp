@@ -12,7 +12,7 @@
 
 namespace {
 
-core::PngImage LoadResource(const std::string& name) {
+core::PngImage LoadFrameResource(const std::string& name) {
     forms::TPNGObject png;
     png.LoadFromResourceName(GetModuleHandleW(nullptr), name);
     return png.Image();
@@ -21,8 +21,8 @@ core::PngImage LoadResource(const std::string& name) {
 TEST(FrameResources, EveryFrameHasItsDoubleSizeFrameUnderItsOwnName) {
     const core::ProductProfile& quellum = core::QuellumProfile();
     for (const std::string& name : core::FrameNames(quellum)) {
-        const core::PngImage base = LoadResource(name);
-        const core::PngImage large = LoadResource(core::doubleSizeFrameName(name));
+        const core::PngImage base = LoadFrameResource(name);
+        const core::PngImage large = LoadFrameResource(core::DoubleSizeFrameName(name));
         ASSERT_EQ(base.width, 60u) << name;
         ASSERT_EQ(large.width, 120u) << name;
         ASSERT_EQ(large.height, 120u) << name;
@@ -35,8 +35,8 @@ TEST(FrameResources, EachScreenScaleGetsFramesOfItsSize) {
     const int dpis[] = {96, 120, 144, 168, 192};
     const int sizes[] = {60, 75, 90, 105, 120};
     for (int i = 0; i < 5; ++i) {
-        const core::FrameChoice choice = core::frameChoiceForDpi(quellum.frameSize, dpis[i]);
-        const core::Frame frame = core::sizedFrame(LoadResource, quellum.firstFrame, quellum.frameSize, choice.size);
+        const core::FrameChoice choice = core::FrameChoiceForDpi(quellum.frameSize, dpis[i]);
+        const core::Frame frame = core::SizedFrame(LoadFrameResource, quellum.firstFrame, quellum.frameSize, choice.size);
         EXPECT_EQ(frame.width, sizes[i]) << dpis[i] << " dpi";
         EXPECT_EQ(frame.height, sizes[i]) << dpis[i] << " dpi";
         for (std::size_t p = 0; p < frame.bgra.size(); p += 4)

@@ -34,7 +34,7 @@ TEST(FrameChoiceForDpi, EachScreenScaleGetsItsSetAndSize) {
         {100000, {FrameSet::DoubleSize, 700}, {FrameSet::DoubleSize, 300}},
     };
     for (const Case& c : cases) {
-        const FrameChoice butterfly = core::frameChoiceForDpi(140, c.dpi), fly = core::frameChoiceForDpi(60, c.dpi);
+        const FrameChoice butterfly = core::FrameChoiceForDpi(140, c.dpi), fly = core::FrameChoiceForDpi(60, c.dpi);
         EXPECT_EQ(butterfly.set, c.butterfly.set) << c.dpi << " dpi";
         EXPECT_EQ(butterfly.size, c.butterfly.size) << c.dpi << " dpi";
         EXPECT_EQ(fly.set, c.fly.set) << c.dpi << " dpi";
@@ -55,14 +55,14 @@ TEST(ScaleForDpi, RoundsToTheNearestWithHalvesUpwardOnBothSides) {
         {1280, 96, 1280},  {1280, 192, 2560}, {-1280, 168, -2240},
         {100, 0, 100},     {100, 1000, 500},                       // dpi clamped into 96..480
     };
-    for (const Case& c : cases) EXPECT_EQ(core::scaleForDpi(c.length, c.dpi), c.expected) << c.length << " at " << c.dpi;
+    for (const Case& c : cases) EXPECT_EQ(core::ScaleForDpi(c.length, c.dpi), c.expected) << c.length << " at " << c.dpi;
 }
 
 TEST(FrameSetForSize, OnlyTheBaseSizeUsesTheBaseSet) {
-    EXPECT_EQ(core::frameSetForSize(140, 140), FrameSet::Base);
-    EXPECT_EQ(core::frameSetForSize(140, 141), FrameSet::DoubleSize);
-    EXPECT_EQ(core::frameSetForSize(140, 280), FrameSet::DoubleSize);
-    EXPECT_EQ(core::frameSetForSize(140, 139), FrameSet::DoubleSize);
+    EXPECT_EQ(core::FrameSetForSize(140, 140), FrameSet::Base);
+    EXPECT_EQ(core::FrameSetForSize(140, 141), FrameSet::DoubleSize);
+    EXPECT_EQ(core::FrameSetForSize(140, 280), FrameSet::DoubleSize);
+    EXPECT_EQ(core::FrameSetForSize(140, 139), FrameSet::DoubleSize);
 }
 
 }  // namespace

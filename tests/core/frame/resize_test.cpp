@@ -78,7 +78,7 @@ TEST(ResizeFrame, ExactMeansOverCoveredAreaRoundedHalfUp) {
         {"same size", 2, 2, {1, 2, 3, 4}, 2, 2, {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
-        const core::Frame out = core::resizeFrame(greys(c.width, c.height, c.source), c.newWidth, c.newHeight);
+        const core::Frame out = core::ResizeFrame(greys(c.width, c.height, c.source), c.newWidth, c.newHeight);
         EXPECT_EQ(out.width, c.newWidth) << c.what;
         EXPECT_EQ(out.height, c.newHeight) << c.what;
         EXPECT_EQ(greyValues(out), c.expected) << c.what;
@@ -87,7 +87,7 @@ TEST(ResizeFrame, ExactMeansOverCoveredAreaRoundedHalfUp) {
 
 TEST(ResizeFrame, EachChannelKeepsItsPlace) {
     // B, G, R, A of two pixels averaged: halves round up in every channel alike.
-    const core::Frame out = core::resizeFrame(frameOf(2, 1, {11, 21, 31, 41, 0, 0, 0, 0}), 1, 1);
+    const core::Frame out = core::ResizeFrame(frameOf(2, 1, {11, 21, 31, 41, 0, 0, 0, 0}), 1, 1);
     EXPECT_EQ(out.bgra, (Bytes{6, 11, 16, 21}));
 }
 
@@ -99,7 +99,7 @@ TEST(ResizeFrame, AUniformFrameStaysUniform) {
         for (const auto& size : kSizes) {
             Bytes bgra;
             for (int i = 0; i < size[0] * size[0]; ++i) bgra.insert(bgra.end(), colour.begin(), colour.end());
-            const core::Frame out = core::resizeFrame(frameOf(size[0], size[0], bgra), size[1], size[1]);
+            const core::Frame out = core::ResizeFrame(frameOf(size[0], size[0], bgra), size[1], size[1]);
             for (std::size_t i = 0; i < out.bgra.size(); i += 4)
                 ASSERT_EQ(Bytes(out.bgra.begin() + long(i), out.bgra.begin() + long(i) + 4), colour)
                     << size[0] << " to " << size[1] << " at byte " << i;
@@ -111,7 +111,7 @@ TEST(ResizeFrame, AUniformFrameStaysUniform) {
 TEST(ResizeFrame, KeepsColoursWithinAlphaAndEveryChannelsMean) {
     for (const auto& size : kSizes) {
         const core::Frame in = premultipliedNoise(size[0], size[0], 7u + std::uint32_t(size[1]));
-        const core::Frame out = core::resizeFrame(in, size[1], size[1]);
+        const core::Frame out = core::ResizeFrame(in, size[1], size[1]);
         for (std::size_t i = 0; i < out.bgra.size(); i += 4)
             for (int c = 0; c < 3; ++c)
                 ASSERT_LE(out.bgra[i + c], out.bgra[i + 3]) << size[0] << " to " << size[1] << " at byte " << i;
@@ -127,10 +127,10 @@ TEST(ResizeFrame, KeepsColoursWithinAlphaAndEveryChannelsMean) {
 
 TEST(ResizeFrame, RefusesEmptySizesAndBadBuffers) {
     const core::Frame ok = greys(2, 2, {1, 2, 3, 4});
-    EXPECT_THROW(core::resizeFrame(ok, 0, 1), std::invalid_argument);
-    EXPECT_THROW(core::resizeFrame(ok, 1, -1), std::invalid_argument);
-    EXPECT_THROW(core::resizeFrame(core::Frame{}, 1, 1), std::invalid_argument);
-    EXPECT_THROW(core::resizeFrame(frameOf(2, 2, Bytes(12, 0)), 1, 1), std::invalid_argument);
+    EXPECT_THROW(core::ResizeFrame(ok, 0, 1), std::invalid_argument);
+    EXPECT_THROW(core::ResizeFrame(ok, 1, -1), std::invalid_argument);
+    EXPECT_THROW(core::ResizeFrame(core::Frame{}, 1, 1), std::invalid_argument);
+    EXPECT_THROW(core::ResizeFrame(frameOf(2, 2, Bytes(12, 0)), 1, 1), std::invalid_argument);
 }
 
 }  // namespace

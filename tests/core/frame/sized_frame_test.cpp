@@ -49,28 +49,28 @@ TEST(SizedFrame, BaseSizeIsThe96DpiFrameDoubleSizeTheLargeFrameAndBetweenTheLarg
     const Case cases[] = {
         {2, base, "a"},
         {4, large, "a@2x"},
-        {3, core::resizeFrame(large, 3, 3), "a@2x"},
-        {1, core::resizeFrame(large, 1, 1), "a@2x"},
-        {5, core::resizeFrame(large, 5, 5), "a@2x"},
+        {3, core::ResizeFrame(large, 3, 3), "a@2x"},
+        {1, core::ResizeFrame(large, 1, 1), "a@2x"},
+        {5, core::ResizeFrame(large, 5, 5), "a@2x"},
     };
     for (const Case& c : cases) {
         store.loaded.clear();
-        const core::Frame f = core::sizedFrame(store.loader(), "a", 2, c.size);
+        const core::Frame f = core::SizedFrame(store.loader(), "a", 2, c.size);
         EXPECT_EQ(f.width, c.size);
         EXPECT_EQ(f.height, c.size);
         EXPECT_EQ(f.bgra, c.expected.bgra) << "size " << c.size;
         EXPECT_EQ(store.loaded, std::vector<std::string>{c.loads}) << "size " << c.size;
     }
     // The large frame really differs from the base one enlarged, so the cases above tell them apart.
-    EXPECT_NE(large.bgra, core::resizeFrame(base, 4, 4).bgra);
+    EXPECT_NE(large.bgra, core::ResizeFrame(base, 4, 4).bgra);
 }
 
 TEST(SizedFrame, AMissingFrameAndABadSizeAreErrors) {
     Store store;
     store.images.erase("a@2x");
-    EXPECT_NO_THROW(core::sizedFrame(store.loader(), "a", 2, 2));
-    EXPECT_THROW(core::sizedFrame(store.loader(), "a", 2, 3), std::runtime_error);
-    EXPECT_THROW(core::sizedFrame(store.loader(), "a", 2, 0), std::invalid_argument);
+    EXPECT_NO_THROW(core::SizedFrame(store.loader(), "a", 2, 2));
+    EXPECT_THROW(core::SizedFrame(store.loader(), "a", 2, 3), std::runtime_error);
+    EXPECT_THROW(core::SizedFrame(store.loader(), "a", 2, 0), std::invalid_argument);
 }
 
 }  // namespace
