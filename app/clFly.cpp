@@ -6,6 +6,7 @@
 #include "forms/application.h"
 #include "forms/dialogs.h"
 #include "product.h"
+#include "screen_dpi.h"
 
 using forms::Application;
 
@@ -132,12 +133,13 @@ void TFlyForm::DoShow() {
     HWND handle = FForm->Handle();
     SetWindowLongA(handle, GWL_HWNDPARENT, static_cast<LONG>(reinterpret_cast<LONG_PTR>(GetDesktopWindow())));
     core::ProcessRandom().Randomize();
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    FFlight->FX = screenWidth / 2;
-    FFlight->FY = screenHeight / 2;
-    FForm->SetLeft(screenWidth / 2);
-    FForm->SetTop(screenHeight / 2);
+    FDpi = PrimaryMonitorDpi();
+    POINT centre = ScreenCentreForDpi(FDpi);
+    FFlight->FX = centre.x;
+    FFlight->FY = centre.y;
+    POINT at = ScreenPointForDpi(centre.x, centre.y, FDpi);
+    FForm->SetLeft(at.x);
+    FForm->SetTop(at.y);
     FFlight->StartFlight(true);
     FAlpha = 255;
     ShowFrame();
@@ -178,15 +180,16 @@ void TFlyForm::SetTimerEnabled(bool enabled) {
 
 void TFlyForm::MoveWindow(int left, int top) {
     FMovePending = true;
-    FMoveTo = {left, top};
+    FMoveTo = ScreenPointForDpi(left, top, FDpi);
 }
 
 void TFlyForm::ShowFrame(const std::string&) { ShowFrame(); }
 
+// The dpi is read with the work area, each tick: a change of the screen's scale takes
+// effect from the next move and frame.
 core::WorkAreaSize TFlyForm::WorkArea() {
-    RECT r{};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
-    return {r.right - r.left, r.bottom - r.top};
+    FDpi = PrimaryMonitorDpi();
+    return WorkAreaForDpi(FDpi);
 }
 
 // Timers tick inside the box, and the box's loop can free the window.
@@ -212,7 +215,7 @@ void TFlyForm::ShowFrame() {
         }
     }
 
-    const PreparedFrame& frame = PreparedFrameNamed(FFlight->FFrameName);
+    const PreparedFrame& frame = PreparedFrameForDpi(FFlight->FFrameName, FDpi);
     POINT destination = FMovePending ? FMoveTo : POINT{FForm->Left(), FForm->Top()};
     FMovePending = false;
 

@@ -49,6 +49,9 @@ private:
     forms::TForm* FForm = nullptr;
     forms::TTimer* FTimer = nullptr;
     BYTE FAlpha = 0;
+    // The primary monitor's dpi as last read: the flight's 96-dpi pixels times dpi / 96
+    // are the screen's.
+    int FDpi = 96;
     std::unique_ptr<core::Behaviour> FFlight;  // FX, FY, FFrame, FFrameName and the flight fields
 
     // A tick can open a message box, whose loop can run Close all or a double-click's

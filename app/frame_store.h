@@ -20,5 +20,9 @@ struct PreparedFrame {
 // object's load error for a name without a valid frame.
 const PreparedFrame& PreparedFrameNamed(const std::string& name);
 
-// How many frames have been prepared (each holds one DIB and one DC).
+// Frame `name` made from the double-size frames at `size` pixels square (resized unless
+// that is their size), prepared once per size. Throws as PreparedFrameNamed does.
+const PreparedFrame& PreparedFrameAtSize(const std::string& name, int size);
+
+// How many frames have been prepared, of every size (each holds one DIB and one DC).
 size_t PreparedFrameCount();

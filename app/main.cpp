@@ -7,6 +7,7 @@
 #include "forms/registry.h"
 #include "frame_store.h"
 #include "product.h"
+#include "screen_dpi.h"
 #include "site.h"
 
 using forms::Application;
@@ -43,15 +44,20 @@ TfrmMain::TfrmMain(forms::TComponent* owner)
     : forms::TForm(owner, L"TfrmMain"), window_(std::make_unique<SettingsWindow>(*this, *this, Product())) {
     SetName("frmMain");
     SetCaption(Product().controlCaption);
-    DWORD style = 0, exStyle = 0;
-    RECT bounds{};
-    window_->CreateParams(style, exStyle, bounds);
-    SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
     BuildPopupMenu();
     OnShow = [this] { window_->FormShow(); };
     OnHide = [this] { window_->FormHide(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    Handle();  // the close request and the tray callback must find the window from the start
+    {
+        // A window whose layout is not scaled is left to the system to stretch on a scaled
+        // screen: its frame is measured, and it and its controls made, unaware of dpi.
+        DpiUnawareScope unaware(!Product().scaleLayoutByDpi);
+        DWORD style = 0, exStyle = 0;
+        RECT bounds{};
+        window_->CreateParams(style, exStyle, bounds);
+        SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+        Handle();  // the close request and the tray callback must find the window from the start
+    }
     trayIcon_ = new forms::TTrayIcon(this, Handle(), kTrayIconId, kTrayCallback, window_->Icon(), Product().trayTip);
 }
 

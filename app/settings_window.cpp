@@ -9,6 +9,7 @@
 #include "forms/text.h"
 #include "forms/timer.h"
 #include "frame/frame.h"
+#include "screen_dpi.h"
 #include "site.h"
 
 namespace {
@@ -76,6 +77,11 @@ const Design& DesignOf(const core::ProductProfile& profile) {
     return profile.creature == core::CreatureKind::Butterfly ? kZorvane : kQuellum;
 }
 
+// The window scales by the dpi of the monitor its fixed place lies on.
+forms::TScale LayoutScale(const Design& design) {
+    return forms::TScale{MonitorDpiAt(POINT{design.window.left, design.window.top})};
+}
+
 HCURSOR HandCursor() { return LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)); }  // IDC_HAND
 
 }  // namespace
@@ -115,7 +121,7 @@ struct SettingsWindow::Impl {
 
 SettingsWindow::SettingsWindow(forms::TForm& form, SettingsWindowOwner& owner, const core::ProductProfile& profile)
     : impl_(new Impl{form, owner, profile, DesignOf(profile),
-                     profile.scaleLayoutByDpi ? forms::TScale::Screen() : forms::TScale{},
+                     profile.scaleLayoutByDpi ? LayoutScale(DesignOf(profile)) : forms::TScale{},
                      core::DefaultSettings(profile)}) {}
 
 SettingsWindow::~SettingsWindow() {

@@ -15,6 +15,13 @@ int ScaleForDpi(int length, int dpi) {
     return int(twice % (2 * kBaseDpi) < 0 ? q - 1 : q);
 }
 
+int UnscaleForDpi(int length, int dpi) {
+    const std::int64_t scaled = std::int64_t(length) * kBaseDpi;
+    const int effective = EffectiveDpi(dpi);
+    const std::int64_t q = scaled / effective;
+    return int(scaled % effective < 0 ? q - 1 : q);
+}
+
 FrameSet FrameSetForSize(int baseSize, int size) { return size == baseSize ? FrameSet::Base : FrameSet::DoubleSize; }
 
 FrameChoice FrameChoiceForDpi(int baseSize, int dpi) {

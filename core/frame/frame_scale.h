@@ -16,6 +16,11 @@ int EffectiveDpi(int dpi);
 // rounded to the nearest integer, halves upward (also for negative lengths).
 int ScaleForDpi(int length, int dpi);
 
+// A length on a screen of `dpi` in 96-dpi pixels, rounded down: length * 96 / dpi at the
+// effective dpi. A position that keeps within the work area taken this way keeps within
+// it on the screen too, once scaled back with ScaleForDpi.
+int UnscaleForDpi(int length, int dpi);
+
 enum class FrameSet {
     Base,        // the 96-dpi frames, shown as stored
     DoubleSize,  // the frames drawn at twice the size, resized unless the size is theirs

@@ -20,7 +20,8 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 BUILD = Path(os.environ.get("WIN32_BUILD", ROOT / "build" / "win32"))
-ART = Path(os.environ.get("ART_DIR", ROOT / "build" / "native" / "art"))
+NATIVE = Path(os.environ.get("NATIVE_BUILD", ROOT / "build" / "native"))
+ART = Path(os.environ.get("ART_DIR", NATIVE / "art"))
 
 PROFILES = {
     "Zorvane": dict(caption="Zorvane 1.0", key=r"HKCU\Software\Zorvane", run_value="Zorvane",
@@ -356,22 +357,35 @@ def nonblack_bbox(rows, width):
 
 
 class FrameSet:
-    """A program's 96-dpi frames as a layered window shows them over black, for exact
-    matching (the double-size frames, "<name>@2x", are left out)."""
+    """A program's frames as a layered window shows them over black, for exact matching:
+    the 96-dpi frames as stored (the double-size frames, "<name>@2x", are left out), or,
+    given a size, each frame as the programs prepare it for a screen where frames are that
+    large, made by the core itself (tools/sized_frames)."""
 
-    def __init__(self, program):
+    def __init__(self, program, size=None):
         folder = ART / PROFILES[program]["art"] / "frames"
         self.frames = {}
         self.alpha = {}
-        for path in sorted(folder.glob("*.png")):
-            if "@" in path.stem:
-                continue
-            width, height, rgba = read_png_rgba(path)
-            self.alpha[path.stem] = rgba[3::4]
-            rgb = premultiplied_rgb(rgba)
-            rows = [rgb[y * width * 3:(y + 1) * width * 3] for y in range(height)]
-            box = nonblack_bbox(rows, width)
-            self.frames[path.stem] = (width, rows, box)
+        if size is None:
+            for path in sorted(folder.glob("*.png")):
+                if "@" in path.stem:
+                    continue
+                width, height, rgba = read_png_rgba(path)
+                self._add(path.stem, width, height, rgba[3::4], premultiplied_rgb(rgba))
+            return
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([str(NATIVE / "tools" / "sized_frames" / "sized_frames"), str(folder),
+                            str(PROFILES[program]["frame"]), str(size), out], check=True)
+            for path in sorted(Path(out).glob("*.bgra")):
+                bgra = path.read_bytes()
+                rgb = bytearray(size * size * 3)
+                rgb[0::3], rgb[1::3], rgb[2::3] = bgra[2::4], bgra[1::4], bgra[0::4]
+                self._add(path.stem, size, size, bgra[3::4], bytes(rgb))
+
+    def _add(self, name, width, height, alpha, rgb):
+        self.alpha[name] = alpha
+        rows = [rgb[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+        self.frames[name] = (width, rows, nonblack_bbox(rows, width))
 
     def match(self, rows, width):
         """Names of the frames whose visible pixels equal this region's, aligned by their
@@ -388,6 +402,46 @@ class FrameSet:
                    for y in range(bh)):
                 found.append(name)
         return found
+
+
+class OnScaledScreen:
+    """Mixed into a WineTestCase: its programs run on a screen set to `dpi` dots per inch,
+    in a Wine prefix of that screen's own (build/wineprefix-<dpi>dpi), so the other tests
+    keep their 96."""
+
+    dpi = 96
+
+    @classmethod
+    def setUpClass(cls):
+        cls.saved_prefix = os.environ.get("WINEPREFIX")
+        os.environ["WINEPREFIX"] = str(ROOT / "build" / f"wineprefix-{cls.dpi}dpi")
+        ensure_prefix()
+        for key in (r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts",
+                    r"HKCU\Control Panel\Desktop"):
+            reg("add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(cls.dpi), "/f")
+        # A session begun before the setting keeps the old dpi in some answers (a window's
+        # own dpi, as other processes ask for it): begin a new one.
+        stop_wineserver()
+        super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        stop_wineserver()
+        if cls.saved_prefix is None:
+            os.environ.pop("WINEPREFIX", None)
+        else:
+            os.environ["WINEPREFIX"] = cls.saved_prefix
+
+
+def scale_for_dpi(length, dpi):
+    """A 96-dpi length on a screen of `dpi`, rounded to the nearest, halves upward."""
+    return (2 * length * dpi + 96) // 192
+
+
+def unscale_for_dpi(length, dpi):
+    """A screen's length in 96-dpi pixels, rounded down."""
+    return length * 96 // dpi
 
 
 class TestTookTooLong(AssertionError):
@@ -502,6 +556,32 @@ class WineTestCase(unittest.TestCase):
         self.wait_sprites(self.profile["default_count"] if count is None else count)
         wait_for(lambda: len(self.tray_icons()) == 1, what="the tray icon")
         return program
+
+    def frames_on_screen(self, frames, tries=30, margin=40):
+        """Names of the frames that some creature on the screen shows with exactly their
+        pixels, looking again up to `tries` times; empty when none did. Only a creature
+        alone in its area and wholly on the screen can be matched."""
+        for _ in range(tries):
+            before = {w["hwnd"]: w["rect"] for w in self.sprite_windows()}
+            shot = Shot()
+            after = {w["hwnd"]: w["rect"] for w in self.sprite_windows()}
+            rects = [r for h, r in before.items() if h in after]
+            for h, r in before.items():
+                if h not in after:
+                    continue
+                a = after[h]
+                area = [min(r[0], a[0]) - margin, min(r[1], a[1]) - margin,
+                        max(r[2], a[2]) + margin, max(r[3], a[3]) + margin]
+                crowded = any(o is not r and o[0] < area[2] and o[2] > area[0] and o[1] < area[3] and o[3] > area[1]
+                              for o in rects)
+                if crowded or area[0] < 0 or area[1] < 0 or area[2] > shot.width or area[3] > shot.height:
+                    continue
+                _, _, rows = shot.region(*area)
+                names = frames.match(rows, area[2] - area[0])
+                if names:
+                    return names
+            time.sleep(0.3)
+        return []
 
     COUNT_KINDS = ("components", "creatures", "gdi", "prepared", "timers", "ticks", "presentations")
 

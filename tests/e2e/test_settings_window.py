@@ -1,12 +1,10 @@
 """The settings window of both programs: shown from the tray, its controls read back
 through Win32, OK and the keyboard, the like button's bobbing and the two links."""
-import os
 import re
 import time
 import unittest
 
-from harness import (ROOT, WineTestCase, ensure_prefix, recorded_browser, reg, reg_values, start_wineserver,
-                     stop_wineserver, wait_for)
+from harness import OnScaledScreen, WineTestCase, recorded_browser, reg_values, wait_for
 
 TRAY_CALLBACK = 1025
 WM_LBUTTONDBLCLK = 515
@@ -302,30 +300,9 @@ class QuellumSettingsWindow(SettingsWindowMixin, WineTestCase):
         self.assertEqual(set(self.like_tops(control, 1.2)), {136})
 
 
-class ScaledScreenMixin(SettingsWindowHelpers):
-    """The programs on a screen set to 120 dots per inch, in a Wine prefix of its own so
-    the other tests keep their 96."""
-    PREFIX = ROOT / "build" / "wineprefix-120dpi"
-
-    @classmethod
-    def setUpClass(cls):
-        cls.saved_prefix = os.environ.get("WINEPREFIX")
-        os.environ["WINEPREFIX"] = str(cls.PREFIX)
-        ensure_prefix()
-        start_wineserver()
-        for key in (r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts",
-                    r"HKCU\Control Panel\Desktop"):
-            reg("add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "120", "/f")
-        super().setUpClass()
-
-    @classmethod
-    def tearDownClass(cls):
-        super().tearDownClass()
-        stop_wineserver()
-        if cls.saved_prefix is None:
-            os.environ.pop("WINEPREFIX", None)
-        else:
-            os.environ["WINEPREFIX"] = cls.saved_prefix
+class ScaledScreenMixin(OnScaledScreen, SettingsWindowHelpers):
+    """The programs on a screen set to 120 dots per inch."""
+    dpi = 120
 
     def test_layout_follows_the_screens_dots_per_inch_where_designed_so(self):
         self.assertEqual(self.probe("screen")["dpi"], 120)

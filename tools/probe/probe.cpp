@@ -321,6 +321,29 @@ std::string RegLink(const std::string& subkey, const std::string& target) {
     return r == ERROR_SUCCESS ? "true" : Error("RegSetValueEx " + std::to_string(r));
 }
 
+using WindowDpiFn = UINT(WINAPI*)(HWND);
+using WindowContextFn = void*(WINAPI*)(HWND);
+using AwarenessFn = int(WINAPI*)(void*);
+
+// {"dpi": GetDpiForWindow, "awareness": 0 unaware, 1 system, 2 per monitor}, or null
+// where the system has neither call.
+std::string WindowDpi(HWND h) {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    auto dpi = reinterpret_cast<WindowDpiFn>(GetProcAddress(user32, "GetDpiForWindow"));
+    auto context = reinterpret_cast<WindowContextFn>(GetProcAddress(user32, "GetWindowDpiAwarenessContext"));
+    auto awareness = reinterpret_cast<AwarenessFn>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext"));
+    if (!dpi || !context || !awareness) return "null";
+    return "{\"dpi\":" + std::to_string(dpi(h)) + ",\"awareness\":" + std::to_string(awareness(context(h))) + "}";
+}
+
+// The probe measures in the screen's own pixels, whatever the dpi.
+void BecomeDpiAware() {
+    using SetContextFn = BOOL(WINAPI*)(void*);
+    auto set = reinterpret_cast<SetContextFn>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext"));
+    if (set) set(reinterpret_cast<void*>(-4));  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+}
+
 std::string Run(const std::vector<std::string>& a) {
     if (a.empty()) return Error("empty command");
     const std::string& cmd = a[0];
@@ -457,6 +480,19 @@ std::string Run(const std::vector<std::string>& a) {
         data.uID = static_cast<UINT>(std::strtoul(arg(2).c_str(), nullptr, 0));
         return Shell_NotifyIconW(NIM_DELETE, &data) ? "true" : Error("Shell_NotifyIcon failed");
     }
+    if (cmd == "dpi") return WindowDpi(ParseHwnd(arg(1)));
+    if (cmd == "as") {  // as HWND COMMAND...: the command as that window's own program sees it (its dpi awareness)
+        using ContextOfFn = void*(WINAPI*)(HWND);
+        using SetThreadFn = void*(WINAPI*)(void*);
+        HMODULE user32 = GetModuleHandleW(L"user32.dll");
+        auto contextOf = reinterpret_cast<ContextOfFn>(GetProcAddress(user32, "GetWindowDpiAwarenessContext"));
+        auto setThread = reinterpret_cast<SetThreadFn>(GetProcAddress(user32, "SetThreadDpiAwarenessContext"));
+        if (!contextOf || !setThread) return Error("no per-thread dpi awareness");
+        void* previous = setThread(contextOf(ParseHwnd(arg(1))));
+        std::string answer = Run(std::vector<std::string>(a.begin() + 2, a.end()));
+        setThread(previous);
+        return answer;
+    }  // dpi HWND: the dpi a window works at and its awareness
     if (cmd == "message") return std::to_string(RegisterWindowMessageW(Wide(arg(1)).c_str()));  // message NAME: its number
     if (cmd == "catchshow") return CatchShow(arg(1), static_cast<DWORD>(std::atoi(arg(2).c_str())));
     if (cmd == "resume") return Resume();
@@ -474,6 +510,7 @@ std::vector<std::string> Split(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    BecomeDpiAware();
     if (argc > 1) {
         std::vector<std::string> a(argv + 1, argv + argc);
         std::cout << Run(a) << std::endl;

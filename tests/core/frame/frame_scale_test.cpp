@@ -65,4 +65,38 @@ TEST(FrameSetForSize, OnlyTheBaseSizeUsesTheBaseSet) {
     EXPECT_EQ(core::FrameSetForSize(140, 139), FrameSet::DoubleSize);
 }
 
+TEST(UnscaleForDpi, RoundsDownAndIsExactAt96) {
+    struct Case {
+        int length, dpi, expected;
+    };
+    const Case cases[] = {
+        {1280, 96, 1280}, {800, 96, 800},   {1280, 144, 853},  // 853.3
+        {800, 120, 640},  {1279, 120, 1023},                   // 1023.2
+        {1, 192, 0},      {-1, 192, -1},    {-3, 144, -2},     // -0.5 and -2 downward
+        {1000, 0, 1000},  {1000, 1000, 200},                   // dpi clamped into 96..480
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::UnscaleForDpi(c.length, c.dpi), c.expected) << c.length << " at " << c.dpi;
+}
+
+// What the window layer relies on: a flight that keeps position + reach within the work
+// area taken in 96-dpi pixels keeps its window, placed and sized by ScaleForDpi, within
+// the screen's work area: exactly at the scales Windows offers, where the reaches scale
+// to whole pixels; at most a pixel past it in between, where both roundings go upward.
+TEST(UnscaleForDpi, APositionWithinTheUnscaledAreaStaysWithinTheScreen) {
+    for (int dpi : {97, 110, 120, 132, 144, 168, 192, 240}) {
+        const int slack = dpi % 24 == 0 ? 0 : 1;
+        for (int area : {600, 799, 800, 1023, 1280, 1281}) {
+            const int limit = core::UnscaleForDpi(area, dpi);
+            for (int reach : {40, 60, 80, 140}) {
+                for (int x = limit - reach - 3; x <= limit - reach; ++x)
+                    ASSERT_LE(core::ScaleForDpi(x, dpi) + core::ScaleForDpi(reach, dpi), area + slack)
+                        << "x " << x << " reach " << reach << " area " << area << " at " << dpi;
+            }
+            // And the limit is the largest: one more pixel would leave the screen.
+            EXPECT_GT(core::ScaleForDpi(limit + 1, dpi), area - 1) << area << " at " << dpi;
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,74 @@
+#include "screen_dpi.h"
+
+#include "frame/frame_scale.h"
+#include "product.h"
+
+namespace {
+
+// Looked up at run time: older systems lack them, and the exe must start there.
+using DpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+using ThreadDpiContextFn = void*(WINAPI*)(void*);
+
+constexpr int kEffectiveDpi = 0;                                 // MDT_EFFECTIVE_DPI
+void* const kUnawareContext = reinterpret_cast<void*>(-1);       // DPI_AWARENESS_CONTEXT_UNAWARE
+
+DpiForMonitorFn DpiForMonitor() {
+    static const DpiForMonitorFn fn = [] {
+        HMODULE shcore = LoadLibraryW(L"shcore.dll");
+        return shcore ? reinterpret_cast<DpiForMonitorFn>(GetProcAddress(shcore, "GetDpiForMonitor")) : nullptr;
+    }();
+    return fn;
+}
+
+ThreadDpiContextFn SetThreadDpiContext() {
+    static const ThreadDpiContextFn fn = reinterpret_cast<ThreadDpiContextFn>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext"));
+    return fn;
+}
+
+int ScreenDpi() {
+    HDC dc = GetDC(nullptr);
+    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 0;
+    if (dc) ReleaseDC(nullptr, dc);
+    return core::EffectiveDpi(dpi);
+}
+
+int MonitorDpi(HMONITOR monitor) {
+    UINT x = 0, y = 0;
+    if (DpiForMonitorFn fn = DpiForMonitor(); fn && monitor && SUCCEEDED(fn(monitor, kEffectiveDpi, &x, &y)))
+        return core::EffectiveDpi(static_cast<int>(x));
+    return ScreenDpi();
+}
+
+}  // namespace
+
+int PrimaryMonitorDpi() { return MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
+
+int MonitorDpiAt(POINT point) { return MonitorDpi(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST)); }
+
+core::WorkAreaSize WorkAreaForDpi(int dpi) {
+    RECT r{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
+    return {core::UnscaleForDpi(r.right - r.left, dpi), core::UnscaleForDpi(r.bottom - r.top, dpi)};
+}
+
+POINT ScreenCentreForDpi(int dpi) {
+    return {core::UnscaleForDpi(GetSystemMetrics(SM_CXSCREEN), dpi) / 2,
+            core::UnscaleForDpi(GetSystemMetrics(SM_CYSCREEN), dpi) / 2};
+}
+
+POINT ScreenPointForDpi(int left, int top, int dpi) { return {core::ScaleForDpi(left, dpi), core::ScaleForDpi(top, dpi)}; }
+
+DpiUnawareScope::DpiUnawareScope(bool active) {
+    if (!active) return;
+    if (ThreadDpiContextFn set = SetThreadDpiContext()) previous_ = set(kUnawareContext);
+}
+
+DpiUnawareScope::~DpiUnawareScope() {
+    if (previous_) SetThreadDpiContext()(previous_);
+}
+
+const PreparedFrame& PreparedFrameForDpi(const std::string& name, int dpi) {
+    const core::FrameChoice choice = core::FrameChoiceForDpi(Product().frameSize, dpi);
+    return choice.set == core::FrameSet::Base ? PreparedFrameNamed(name) : PreparedFrameAtSize(name, choice.size);
+}
