@@ -8,6 +8,8 @@ from harness import BUILD, PROFILES, WineTestCase
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
 COMPAT = "{urn:schemas-microsoft-com:compatibility.v1}"
+DPI_AWARE = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware"
+DPI_AWARENESS = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness"
 SUPPORTED_OS = {
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": "Windows 7",
     "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}": "Windows 8",
@@ -52,6 +54,17 @@ class IdentityMixin:
         levels = [e.get("level") for e in root.iter(ASM_V3 + "requestedExecutionLevel")]
         self.assertEqual(levels, ["asInvoker"])
         self.assertEqual({e.get("Id") for e in root.iter(COMPAT + "supportedOS")}, set(SUPPORTED_OS))
+
+    def test_manifest_declares_per_monitor_dpi_awareness_with_fallbacks(self):
+        root = ET.fromstring(self.probe("manifest", self.exe()).encode("utf-8"))
+        settings = root.findall(f"{ASM_V3}application/{ASM_V3}windowsSettings")
+        self.assertEqual(len(settings), 1, "the dpi settings must sit in asm.v3 application/windowsSettings")
+        # Windows 10 1607 on reads dpiAwareness, the first value it knows; older ones read
+        # dpiAware, where "true/pm" is per monitor on 8.1 and system-aware on 7.
+        self.assertEqual([e.text.strip() for e in settings[0].iter(DPI_AWARE)], ["true/pm"])
+        awareness = [e.text for e in settings[0].iter(DPI_AWARENESS)]
+        self.assertEqual(len(awareness), 1)
+        self.assertEqual([v.strip() for v in awareness[0].split(",")], ["PerMonitorV2", "PerMonitor"])
 
     def test_running_program_draws_its_controls_with_common_controls_6(self):
         self.started()

@@ -118,11 +118,12 @@ class SettingsWindowHelpers:
         return [w["topmost"] for w in self.sprite_windows()]
 
     def assert_layout(self, control, label_room=True):
-        """Classes, texts and rectangles of every control against the layout."""
-        top = self.probe("children", control["hwnd"])
+        """Classes, texts and rectangles of every control against the layout, as the
+        program sees them (a window the system stretches keeps its designed pixels)."""
+        top = self.probe("as", control["hwnd"], "children", control["hwnd"])
         self.assertEqual(len(top), len(self.layout["controls"]))
         group = next(w for spec, w in zip(self.layout["controls"], top) if spec[0] == "group")
-        inner = self.probe("children", group["hwnd"])
+        inner = self.probe("as", control["hwnd"], "children", group["hwnd"])
         self.assertEqual(len(inner), len(self.layout["group"]))
         s = self.scale
         for specs, windows in ((self.layout["controls"], top), (self.layout["group"], inner)):
@@ -145,7 +146,7 @@ class SettingsWindowHelpers:
                         self.assertEqual(got, [s(rect[0]), s(rect[1]), s(rect[0]) + s(rect[2]), s(rect[1]) + s(rect[3])])
 
     def assert_frame(self, control):
-        w = self.probe("window", control["hwnd"])
+        w = self.probe("as", control["hwnd"], "window", control["hwnd"])
         left, top, width, height = self.layout["window"]
         self.assertEqual((w["rect"][0], w["rect"][1]), (left, top))
         self.assertEqual(size(w["client"]), (self.scale(width), self.scale(height)))
