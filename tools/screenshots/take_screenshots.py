@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Takes the README's screenshots from the running programs under Wine:
 
-    tools/screenshots/take_screenshots.py [--display :N] [--out docs/screenshots]
+    tools/screenshots/take_screenshots.py [--display :N] [--out docs/screenshots] [--dpi N]
 
     zorvane-desktop.png, quellum-desktop.png   creatures over a desktop
     zorvane-settings.png, quellum-settings.png the settings windows
+
+With --dpi other than 96 the screen is set to that many dots per inch (150 % is 144) and
+the names end in -<N>dpi (zorvane-desktop-144dpi.png, ...).
 
 Needs a build (scripts/build.sh). Starts a screen of its own (Xvfb, 1280 x 800, on the
 first free display from :200 unless --display names one that is not running) with a
@@ -74,7 +77,7 @@ def crop(path, rect):
                     "+repage", str(path)], check=True)
 
 
-def shoot(name, out):
+def shoot(name, out, suffix=""):
     from harness import PROFILES, Probe, Program, reg_delete_key, reg_set_dword, wait_for
 
     profile = PROFILES[name]
@@ -89,7 +92,7 @@ def shoot(name, out):
         others = {w["pid"] for w in probe("windows") if w["class"] in ("TForm", "TfrmMain")}
         if len(others) != 1:
             raise RuntimeError(f"more programs than {name} on the screen: processes {sorted(others)}")
-        crop(out / f"{name.lower()}-desktop.png", (0, 0) + SIZE)
+        crop(out / f"{name.lower()}-desktop{suffix}.png", (0, 0) + SIZE)
 
         # The settings window alone: a double-click sends each creature away (Zorvane) or
         # hides it (Quellum).
@@ -104,7 +107,7 @@ def shoot(name, out):
         window = wait_for(lambda: (lambda w: w if w["visible"] else None)(probe("window", control["hwnd"])),
                           what="the settings window")
         time.sleep(1)  # its first paint
-        crop(out / f"{name.lower()}-settings.png", window["rect"])
+        crop(out / f"{name.lower()}-settings{suffix}.png", window["rect"])
     finally:
         # Ended without a save: no autostart value is left behind.
         if program and program.running():
@@ -117,7 +120,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--display", help="an X display number that is not in use, e.g. :205")
     parser.add_argument("--out", default=str(ROOT / "docs" / "screenshots"))
+    parser.add_argument("--dpi", type=int, default=96, help="the screen's dots per inch (96 is 100 %%)")
     args = parser.parse_args()
+    suffix = "" if args.dpi == 96 else f"-{args.dpi}dpi"
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
 
@@ -137,12 +142,16 @@ def main():
         for value in ("Managed", "ShowSystray"):
             run_quietly("wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", value, "/d", "N", "/f",
                         check=True)
+        for key in (r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts",
+                    r"HKCU\Control Panel\Desktop"):
+            run_quietly("wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(args.dpi), "/f",
+                        check=True)
         run_quietly("wineserver", "-k")
         from harness import start_wineserver
         start_wineserver()
         for name in CREATURES:
-            shoot(name, out)
-            print(f"{name}: {out}/{name.lower()}-desktop.png, {out}/{name.lower()}-settings.png")
+            shoot(name, out, suffix)
+            print(f"{name}: {out}/{name.lower()}-desktop{suffix}.png, {out}/{name.lower()}-settings{suffix}.png")
     finally:
         run_quietly("wineserver", "-k")
         for process in started:
