@@ -94,7 +94,7 @@ class PackageContents(unittest.TestCase):
     def test_lintian_finds_no_error(self):
         for package, deb in self.debs.items():
             with self.subTest(package):
-                result = run("lintian", "--fail-on", "error", "--no-tag-display-limit", str(deb))
+                result = run("lintian", "--fail-on", "error", "--tag-display-limit", "0", str(deb))
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_depends_name_the_package_of_every_needed_library(self):
