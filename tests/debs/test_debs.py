@@ -28,6 +28,7 @@ DIST = Path(os.environ.get("PACKAGES_DIR", ROOT / "dist"))
 CREATURES_AT_START = {"zorvane": 2, "quellum": 5}
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128)
 APT_ENV = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+APT_GET = ("apt-get", "-o", "DPkg::Lock::Timeout=120")  # another apt at work is waited for
 
 
 def deb_of(package):
@@ -150,7 +151,7 @@ class InstallStartPurge(unittest.TestCase):
     before the test is purged by it."""
 
     def purge(self, package):
-        result = run("apt-get", "purge", "-y", package, env=APT_ENV)
+        result = run(*APT_GET, "purge", "-y", package, env=APT_ENV)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def installed(self, package):
@@ -182,7 +183,7 @@ class InstallStartPurge(unittest.TestCase):
             with self.subTest(package):
                 deb = deb_of(package)
                 # As a user types it: a path apt-get takes as a package file.
-                result = run("apt-get", "install", "-y", f"./{os.path.relpath(deb, ROOT)}", cwd=ROOT, env=APT_ENV)
+                result = run(*APT_GET, "install", "-y", f"./{os.path.relpath(deb, ROOT)}", cwd=ROOT, env=APT_ENV)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
                 self.addCleanup(lambda p=package: self.installed(p) and self.purge(p))
                 self.assertTrue(self.installed(package))
