@@ -57,17 +57,6 @@ HBRUSH ClassBrush(HWND window) {
     return brush ? reinterpret_cast<HBRUSH>(brush) : GetSysColorBrush(COLOR_BTNFACE);
 }
 
-}  // namespace
-
-TScale TScale::Screen() {
-    HDC dc = GetDC(nullptr);
-    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
-    return TScale{dpi > 0 ? dpi : 96};
-}
-
-namespace {
-
 bool ShowsAll(HDC dc, const std::wstring& face, BYTE charset, const std::vector<std::wstring>& texts) {
     OwnedFont font(CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));

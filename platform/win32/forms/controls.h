@@ -21,8 +21,6 @@ struct TScale {
     int dpi = 96;
     int operator()(int designed) const { return MulDiv(designed, dpi, 96); }
     TBounds operator()(const TBounds& b) const { return {(*this)(b.left), (*this)(b.top), (*this)(b.width), (*this)(b.height)}; }
-    // The screen's vertical dots per inch.
-    static TScale Screen();
 };
 
 // face when the font the system gives for it (in that character set) has a glyph for
