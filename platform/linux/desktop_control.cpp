@@ -117,7 +117,7 @@ void DesktopControl::Exit() {
 }
 
 void DesktopControl::Report(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", profile_.programName, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", g_get_prgname(), message.c_str());
     std::fflush(stderr);
     // Also where a desktop's user sees it; it waits for nothing.
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,

@@ -15,6 +15,7 @@ from Xlib.protocol import event as xevent
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.environ.get("NATIVE_BUILD", os.path.join(ROOT, "build", "native"))
 SCREEN = (1024, 768)
+CONTROL_CAPTIONS = {"zorvane": "Zorvane 1.0", "quellum": "Quellum 1.3"}
 
 _live = []  # every process started here that may still run
 
@@ -233,8 +234,9 @@ class Program:
                 if not pid or pid[0] != self.proc.pid:
                     continue
                 if w.get_attributes().win_class == X.InputOnly:
-                    # GTK's own hidden window carries the pid too; ours has the class.
-                    if (w.get_wm_class() or ("",))[0] == self.name:
+                    # GTK's hidden leader window carries the pid and class too; ours
+                    # has the settings window's caption.
+                    if w.get_wm_name() == CONTROL_CAPTIONS[self.name]:
                         control = w
                 else:
                     sprites.append(w)
