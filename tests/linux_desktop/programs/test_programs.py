@@ -4,6 +4,7 @@ act, activation shows the settings window, and the program ends by its own paths
 its settings saved: Exit with 255, an end signal with 0."""
 import configparser
 import os
+import re
 import shlex
 import signal
 import subprocess
@@ -17,7 +18,7 @@ from Xlib.protocol import event as xevent
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from desktop_session import WAIT, Session, wait_for  # noqa: E402
+from desktop_session import WAIT, Session, keyboard_grabbed, selection_owned, wait_for  # noqa: E402
 
 PROGRAMS = os.environ["PROGRAM_DIR"]
 WATCHER = os.path.join(HERE, "..", "tray", "fake_watcher.py")
@@ -44,7 +45,7 @@ class Program:
     def registered(self):
         line = self.test.watcher.out.until("registered ")
         self.service = line.split(" ", 1)[1]
-        self.test.assertEqual(self.service, f"org.kde.StatusNotifierItem-{self.process.pid}-1")
+        self.test.assertRegex(self.service, rf"^org\.kde\.StatusNotifierItem-{self.process.pid}-\d+$")
         return self.service
 
     def menu(self):
@@ -272,8 +273,90 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(self.stored("zorvane")["Startup"], "1")
         self.assert_valid_autostart_entry("zorvane")
 
+    def test_a_failed_save_is_reported_and_the_program_goes_on_with_its_tray_item(self):
+        # A file where the program's settings folder should be: nothing can be saved.
+        os.makedirs(self.config)
+        blocker = os.path.join(self.config, "zorvane")
+        with open(blocker, "w") as f:
+            f.write("not a folder\n")
+        program = Program(self, "zorvane")
+        program.registered()
+        program.wait_creatures(2)
+        for end in (lambda: program.click(EXIT), lambda: os.kill(program.process.pid, signal.SIGTERM)):
+            end()
+            self.assertTrue(program.process.err.until("zorvane:").startswith("zorvane: Failed to set data for 'OnTop'"))
+            # The item goes, and comes back so that the program can still be ended.
+            self.assertEqual(self.watcher.out.until("unregistered "), "unregistered " + program.service)
+            program.registered()
+            self.assertIsNone(program.process.poll())
+            program.wait_creatures(2)
+        os.remove(blocker)
+        program.click(EXIT)
+        self.assertEqual(program.wait_exit(), 255)
+        self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "2"})
+
     def session_xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.session.env, check=True, timeout=20)
+
+
+class SystemTrayTest(unittest.TestCase):
+    """No StatusNotifierWatcher (no session bus at all): the icon goes into a real
+    XEmbed system tray, as soon as there is one."""
+
+    def setUp(self):
+        self.session = Session()
+        self.addCleanup(self.session.close)
+        self.session.start_xvfb()
+        self.session.env["XDG_CONFIG_HOME"] = os.path.join(self.session.folder, "config")
+
+    def x(self, *args):
+        return subprocess.run(args, env=self.session.env, check=True, capture_output=True, text=True).stdout
+
+    def docked_icon(self):
+        """The icon's window when a window of the tray holds it, else None (the
+        creatures' windows bear the same name and class, but the root holds them)."""
+        tree = self.x("xwininfo", "-root", "-tree")
+        for window in re.findall(r'^\s*(0x[0-9a-f]+) "Zorvane": \("zorvane" "Zorvane"\)', tree, re.M):
+            info = self.x("xwininfo", "-id", window, "-tree")
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", info).group(1)
+            root = re.search(r"Root window id: (0x[0-9a-f]+)", info).group(1)
+            if parent != root:
+                return window
+        return None
+
+    def centre(self, window):
+        info = self.x("xwininfo", "-id", window)
+        value = {k: int(v) for k, v in re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info)}
+        return (value["Absolute upper-left X"] + value["Width"] // 2,
+                value["Absolute upper-left Y"] + value["Height"] // 2)
+
+    def settings_shown(self):
+        tree = self.x("xwininfo", "-root", "-children")
+        for window in re.findall(r'^\s+(0x[0-9a-f]+) "Zorvane 1.0": \("zorvane"', tree, re.M):
+            info = self.x("xwininfo", "-id", window)
+            if "IsViewable" in info and "InputOutput" in info:
+                return window
+        return None
+
+    def test_without_any_tray_it_says_so_once_then_docks_into_a_tray_that_comes(self):
+        program = self.session.start([os.path.join(PROGRAMS, "zorvane")])
+        self.assertIn("no tray", program.err.next())
+        tray = self.session.start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                                   "--height", "32", "--transparent", "false"])
+        wait_for(lambda: selection_owned(self.session.env["DISPLAY"], "_NET_SYSTEM_TRAY_S0"), "the tray")
+        icon = wait_for(self.docked_icon, "the icon in the tray")
+        # The primary click shows the settings window.
+        x, y = self.centre(icon)
+        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+        wait_for(self.settings_shown, "the settings window")
+        # The secondary click opens the menu; Up reaches its last item, Exit.
+        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "3")
+        wait_for(lambda: keyboard_grabbed(self.session.env["DISPLAY"]), "the menu")
+        self.x("xdotool", "key", "--delay", "100", "Up", "Return")
+        self.assertEqual(program.wait(WAIT), 255)
+        self.assertEqual(program.err.pending(), [], "said once")
+        self.assertTrue(os.path.exists(os.path.join(self.session.env["XDG_CONFIG_HOME"], "zorvane", "settings.ini")))
+        self.assertIsNone(tray.poll())
 
 
 if __name__ == "__main__":
