@@ -66,24 +66,28 @@ void TfrmMain::CreateParams(DWORD& style, DWORD& exStyle) {
 void TfrmMain::CreateWnd() { window_->Create(Handle()); }
 
 void TfrmMain::BuildPopupMenu() {
-    const bool chinese = Product().chineseTexts;
-    const bool butterflies = Product().creature == core::CreatureKind::Butterfly;
     popupMenu_ = new forms::TPopupMenu(this);
     popupMenu_->SetName("PopupMenu");
     // Settings / Add one / Add five / Close all / About / Exit, in each program's language.
-    auto text = [&](const char* english, const char* chineseText) { return chinese ? chineseText : english; };
-    popupMenu_->Add("Settings1", text("Settings", "\xE8\xAE\xBE\xE7\xBD\xAE"), [this] { Settings1Click(); })->SetDefault(true);
-    popupMenu_->Add("N2", "-");
-    popupMenu_->Add("pmiAdd", butterflies ? "Add butterfly" : "\xE6\xB7\xBB\xE5\x8A\xA0" "1\xE5\x8F\xAA\xE8\x8B\x8D\xE8\x9D\x87",
-                    [this] { pmiAddClick(); });
-    popupMenu_->Add("Add5flies1", butterflies ? "Add 5 butterflies" : "\xE6\xB7\xBB\xE5\x8A\xA0" "5\xE5\x8F\xAA\xE8\x8B\x8D\xE8\x9D\x87",
-                    [this] { Add5flies1Click(); });
-    popupMenu_->Add("Closeallflies1",
-                    butterflies ? "Close all butterflies" : "\xE5\x85\xB3\xE9\x97\xAD\xE6\x89\x80\xE6\x9C\x89\xE8\x8B\x8D\xE8\x9D\x87",
-                    [this] { Closeallflies1Click(); });
-    popupMenu_->Add("N4", "-");
-    popupMenu_->Add("pmiAbout", text("About...", "\xE5\x85\xB3\xE4\xBA\x8E"), [this] { pmiAboutClick(); });
-    popupMenu_->Add("pmiExit", text("Exit", "\xE9\x80\x80\xE5\x87\xBA"), [this] { pmiExitClick(); });
+    for (const units::TrayMenuEntry& entry : units::TrayMenuEntries(Product())) {
+        if (entry.separator) {
+            popupMenu_->Add(entry.name, "-");
+            continue;
+        }
+        popupMenu_->Add(entry.name, entry.label, [this, command = entry.command] { RunMenuCommand(command); })
+            ->SetDefault(entry.isDefault);
+    }
+}
+
+void TfrmMain::RunMenuCommand(units::TrayCommand command) {
+    switch (command) {
+    case units::TrayCommand::Settings: Settings1Click(); break;
+    case units::TrayCommand::AddOne: pmiAddClick(); break;
+    case units::TrayCommand::AddFive: Add5flies1Click(); break;
+    case units::TrayCommand::CloseAll: Closeallflies1Click(); break;
+    case units::TrayCommand::About: pmiAboutClick(); break;
+    case units::TrayCommand::Exit: pmiExitClick(); break;
+    }
 }
 
 core::SettingsControls TfrmMain::Settings() const { return window_->Get(); }

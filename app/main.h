@@ -8,6 +8,7 @@
 #include "forms/tray_icon.h"
 #include "settings/settings.h"
 #include "settings_window.h"
+#include "tray_menu.h"
 
 // The control window: hidden at start, owner of the tray icon and the popup menu, and
 // itself the settings window. Other programs find it by its class name, TfrmMain (the
@@ -54,6 +55,7 @@ private:
     void WMCloseRequest();
     void WMContextMenu(LPARAM at);
     void BuildPopupMenu();
+    void RunMenuCommand(units::TrayCommand command);
     void AddCreature(bool onTop);
     // Saves; when that fails the error is shown and the tray icon comes back, so the
     // user keeps a way to control and end the program. Answers whether it saved.

@@ -67,25 +67,25 @@ void DesktopControl::LoadSettings() {
 
 void DesktopControl::AddTrayIcon() {
     linux_tray::TrayIcon::Options options;
-    options.run = [this](linux_tray::TrayCommand command) { Run(command); };
+    options.run = [this](units::TrayCommand command) { Run(command); };
     tray_ = std::make_unique<linux_tray::TrayIcon>(profile_, linux_tray::DecodeIconPngs(ArtNamed("icon")),
                                                    std::move(options));
 }
 
-void DesktopControl::Run(linux_tray::TrayCommand command) {
-    using linux_tray::TrayCommand;
+void DesktopControl::Run(units::TrayCommand command) {
+    using units::TrayCommand;
     switch (command) {
-    case TrayCommand::Settings: window_->Show(); break;
-    case TrayCommand::AddOne: host_.AddCreature(units::MenuAddOnTop(profile_, Settings().onTop)); break;
-    case TrayCommand::AddFive:
+    case units::TrayCommand::Settings: window_->Show(); break;
+    case units::TrayCommand::AddOne: host_.AddCreature(units::MenuAddOnTop(profile_, Settings().onTop)); break;
+    case units::TrayCommand::AddFive:
         for (int i = 0; i < units::kAddSeveral; ++i) host_.AddCreature(units::MenuAddOnTop(profile_, Settings().onTop));
         break;
-    case TrayCommand::CloseAll: units::CloseAll(host_.Roster()); break;
-    case TrayCommand::About:
+    case units::TrayCommand::CloseAll: units::CloseAll(host_.Roster()); break;
+    case units::TrayCommand::About:
         // The answer is not examined: without a browser nothing is shown.
         g_app_info_launch_default_for_uri(linux_settings::SitePage(profile_.homePagePath).c_str(), nullptr, nullptr);
         break;
-    case TrayCommand::Exit: Exit(); break;
+    case units::TrayCommand::Exit: Exit(); break;
     }
 }
 

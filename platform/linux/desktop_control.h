@@ -42,7 +42,7 @@ public:
     void AddTrayIcon();
     core::SettingsControls Settings() const { return window_->Get(); }
 
-    void Run(linux_tray::TrayCommand command);
+    void Run(units::TrayCommand command);
     // The close query, then the end with 0 (an end signal, the settings window's close).
     // When the save fails the error is reported, the tray icon comes back and the
     // program goes on, as on Windows.

@@ -195,7 +195,7 @@ class ProgramTest(unittest.TestCase):
                 self.assertEqual(self.watcher.out.until("unregistered "), "unregistered " + program.service)
                 self.assertEqual(program.process.err.pending(), [])
 
-    def test_activate_shows_the_settings_window_and_about_opens_the_home_page(self):
+    def test_activate_shows_the_settings_window_about_opens_the_home_page_and_closing_it_ends_with_0(self):
         # A desktop of the test's own whose default browser only notes the address.
         data = os.path.join(self.session.folder, "data")
         os.makedirs(os.path.join(data, "applications"))
@@ -232,6 +232,15 @@ class ProgramTest(unittest.TestCase):
         address = wait_for(address, "the browser")
         self.assertTrue(address.startswith("https://") and address.endswith("/"), address)
         self.assertIsNone(program.process.poll())
+        # The window manager's close of the settings window ends the program as an end
+        # signal does (the window is the program's main window, as on Windows).
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        window.send_event(xevent.ClientMessage(window=window, client_type=protocols,
+                                               data=(32, [self.x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime,
+                                                          0, 0, 0])), event_mask=0)
+        self.x.flush()
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "2"})
 
     def test_an_end_signal_saves_mends_a_bad_value_removes_autostart_and_ends_with_0(self):
         for sig in (signal.SIGTERM, signal.SIGINT):
