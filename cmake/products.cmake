@@ -33,3 +33,21 @@ set(Quellum_MENU "设置 (settings), 添加1只苍蝇 (add a fly), 添加5只苍
 set(Quellum_DOUBLE_CLICK "Double-click a fly to hide it.")
 set(Quellum_ON_TOP "总是最前端 (always on top)")
 set(Quellum_STARTUP "开机自启动 (load on startup)")
+
+# The Debian packages of the native programs (installer/debian): package names are the
+# programs' own; the synopsis and the launcher's comment say what each is in a line.
+set(PRODUCT_MAINTAINER "The Zorvane and Quellum authors <maintainers@users.noreply.c-seed-aaa79732.example>")
+# The man page's numbers of creatures, as core/base/profile.cpp has them (the package
+# test holds the man page to the program's --help).
+set(PRODUCT_MIN_COUNT 1)
+set(PRODUCT_MAX_COUNT 99)
+set(Zorvane_DEFAULT_COUNT 2)
+set(Quellum_DEFAULT_COUNT 5)
+set(Zorvane_SYNOPSIS "butterflies that flutter about the desktop")
+set(Zorvane_GENERIC_NAME "Desktop butterflies")
+set(Zorvane_KEYWORDS "butterfly;butterflies;desktop;toy;")
+set(Quellum_SYNOPSIS "house flies that dart about the desktop")
+set(Quellum_GENERIC_NAME "Desktop flies")
+set(Quellum_KEYWORDS "fly;flies;desktop;toy;")
+# Quellum's menu and settings window are in Chinese: a CJK font shows them.
+set(Quellum_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")

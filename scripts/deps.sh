@@ -32,6 +32,11 @@ packages=(
     # watcher and gdbus to call an item, a real XEmbed system tray (trayer: Debian 12 has no
     # stalonetray), the desktop-entry checker
     dbus-daemon libglib2.0-bin python3-gi gir1.2-glib-2.0 trayer desktop-file-utils
+
+    # --- Debian packages of the native programs (scripts/package.sh) and their test ---
+    # CPack's DEB generator finds the programs' libraries with file and dpkg-shlibdeps;
+    # lintian checks the packages
+    dpkg-dev file lintian
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: native unit tests (also under
-# AddressSanitizer and UndefinedBehaviorSanitizer), the native Linux programs end to end,
-# a short fuzz run, the Windows-side tests and the end-to-end tests of both programs under
-# Wine.
+# AddressSanitizer and UndefinedBehaviorSanitizer), the native Linux programs end to end
+# and their Debian packages (installed, started and purged on this system), a short fuzz
+# run, the Windows-side tests and the end-to-end tests of both programs under Wine.
 #
 # The Wine tests run on an Xvfb of their own: they move the pointer, expect a black root
 # window and Wine's stand-alone tray, so they never use the desktop they were started
@@ -21,8 +21,11 @@ step "Dependencies"
 step "Build"
 "$root/scripts/build.sh"
 
-step "Packages: setup programs and portable zips in dist/, built twice to the same bytes"
+step "Packages: setup programs, portable zips and .debs in dist/, built twice to the same bytes"
 "$root/scripts/package.sh" --check
+
+step "Debian packages: lintian, then each installed, started from its launcher and purged"
+"$root/scripts/test-debs.sh"
 
 step "Native unit tests"
 ctest --test-dir "$root/build/native" --output-on-failure -j"$jobs"

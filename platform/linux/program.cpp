@@ -53,11 +53,12 @@ int LostDisplay(Display*) {
 void Usage(const core::ProductProfile& profile, std::FILE* out) {
     std::fprintf(out,
                  "usage: %s [--count N] [--on-top | --not-on-top]\n"
-                 "  --count N      creatures at start, %d to %d, for this run (else the settings' number)\n"
-                 "  --not-on-top   the creatures made at start among the other windows, for this run\n"
-                 "  --on-top       the creatures made at start as the settings say (the default)\n"
-                 "The settings are in $XDG_CONFIG_HOME/%s/settings.ini; these options do not change them.\n",
-                 g_program, profile.minCreatures, profile.maxCreatures, InstanceName(profile).c_str());
+                 "  --count N      creatures at start, %d to %d (default: the settings' number, %d at first)\n"
+                 "  --not-on-top   the creatures made at start among the other windows\n"
+                 "  --on-top       the creatures made at start on top, unless the settings say otherwise\n"
+                 "The options are for this run: the settings ($XDG_CONFIG_HOME/%s/settings.ini) stay as they are.\n",
+                 g_program, profile.minCreatures, profile.maxCreatures, profile.defaultCreatures,
+                 InstanceName(profile).c_str());
 }
 
 // Options replace the stored settings for the start of this run only.

@@ -217,10 +217,11 @@ class Session:
 class Program:
     """One of the native programs on the session's display."""
 
-    def __init__(self, session, name, *args):
+    def __init__(self, session, name, *args, command=None):
+        """Runs the build's program, or command (a list) when given."""
         self.s = session
         self.name = name
-        self.proc = start([os.path.join(BUILD, name), *args], env=session.env,
+        self.proc = start(command or [os.path.join(BUILD, name), *args], env=session.env,
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         session.procs.append(self.proc)
         self.serial = 0
