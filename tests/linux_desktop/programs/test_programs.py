@@ -18,7 +18,7 @@ from Xlib.protocol import event as xevent
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from desktop_session import WAIT, Session, keyboard_grabbed, selection_owned, wait_for  # noqa: E402
+from desktop_session import WAIT, Session, keyboard_grabbed, selection_owned, settled, wait_for, xwininfo  # noqa: E402,E501
 
 PROGRAMS = os.environ["PROGRAM_DIR"]
 WATCHER = os.path.join(HERE, "..", "tray", "fake_watcher.py")
@@ -324,9 +324,13 @@ class SystemTrayTest(unittest.TestCase):
     def docked_icon(self):
         """The icon's window when a window of the tray holds it, else None (the
         creatures' windows bear the same name and class, but the root holds them)."""
-        tree = self.x("xwininfo", "-root", "-tree")
+        return settled(self._docked_icon)
+
+    def _docked_icon(self):
+        env = self.session.env
+        tree = xwininfo(env, "-root", "-tree")
         for window in re.findall(r'^\s*(0x[0-9a-f]+) "Zorvane": \("zorvane" "Zorvane"\)', tree, re.M):
-            info = self.x("xwininfo", "-id", window, "-tree")
+            info = xwininfo(env, "-id", window, "-tree")
             parent = re.search(r"Parent window id: (0x[0-9a-f]+)", info).group(1)
             root = re.search(r"Root window id: (0x[0-9a-f]+)", info).group(1)
             if parent != root:
@@ -334,15 +338,19 @@ class SystemTrayTest(unittest.TestCase):
         return None
 
     def centre(self, window):
-        info = self.x("xwininfo", "-id", window)
+        info = xwininfo(self.session.env, "-id", window)
         value = {k: int(v) for k, v in re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info)}
         return (value["Absolute upper-left X"] + value["Width"] // 2,
                 value["Absolute upper-left Y"] + value["Height"] // 2)
 
     def settings_shown(self):
-        tree = self.x("xwininfo", "-root", "-children")
+        return settled(self._settings_shown)
+
+    def _settings_shown(self):
+        env = self.session.env
+        tree = xwininfo(env, "-root", "-children")
         for window in re.findall(r'^\s+(0x[0-9a-f]+) "Zorvane 1.0": \("zorvane"', tree, re.M):
-            info = self.x("xwininfo", "-id", window)
+            info = xwininfo(env, "-id", window)
             if "IsViewable" in info and "InputOutput" in info:
                 return window
         return None
