@@ -76,8 +76,6 @@ public:
     units::CreatureRoster& Roster() override { return *this; }
     void End(int exitCode) override;
 
-    DesktopControl& Control() { return *desktop_; }
-
 private:
     struct XSource;
     void MakeControlWindow();

@@ -14,6 +14,7 @@
 #include "application.h"
 #include "base/random.h"
 #include "config_home.h"
+#include "desktop_entry.h"
 
 namespace x11 {
 
@@ -39,12 +40,6 @@ int ReportXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-std::string InstanceName(const core::ProductProfile& profile) {
-    std::string name = profile.programName;
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-}
-
 int LostDisplay(Display*) {
     std::fprintf(stderr, "%s: the connection to the X display was lost\n", g_program);
     std::exit(1);
@@ -58,7 +53,7 @@ void Usage(const core::ProductProfile& profile, std::FILE* out) {
                  "  --on-top       the creatures made at start on top, unless the settings say otherwise\n"
                  "The options are for this run: the settings ($XDG_CONFIG_HOME/%s/settings.ini) stay as they are.\n",
                  g_program, profile.minCreatures, profile.maxCreatures, profile.defaultCreatures,
-                 InstanceName(profile).c_str());
+                 linux_config::ProgramFileName(profile).c_str());
 }
 
 // Options replace the stored settings for the start of this run only.

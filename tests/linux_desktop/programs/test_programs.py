@@ -243,7 +243,8 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "2"})
 
     def test_an_end_signal_saves_mends_a_bad_value_removes_autostart_and_ends_with_0(self):
-        for sig in (signal.SIGTERM, signal.SIGINT):
+        # With --count the start differs for this run only: the stored count stays.
+        for sig, args, creatures in ((signal.SIGTERM, [], 5), (signal.SIGINT, ["--count", "3"], 3)):
             with self.subTest(signal.Signals(sig).name):
                 # Stored: not on top, no autostart, a count that cannot be read; an
                 # autostart entry left from before.
@@ -251,9 +252,9 @@ class ProgramTest(unittest.TestCase):
                 os.makedirs(os.path.dirname(self.autostart_path("quellum")), exist_ok=True)
                 with open(self.autostart_path("quellum"), "w") as f:
                     f.write("[Desktop Entry]\nType=Application\nName=Quellum\nExec=/old/quellum\n")
-                program = Program(self, "quellum")
+                program = Program(self, "quellum", *args)
                 program.registered()
-                program.wait_creatures(5)  # the default stands in for the bad value
+                program.wait_creatures(creatures)  # without --count, the default stands in for the bad value
                 self.assertEqual(program.process.err.until("quellum:"),
                                  "quellum: Invalid data type for 'Flies'")
                 os.kill(program.process.pid, sig)
