@@ -13,7 +13,7 @@
 // The control window: hidden at start, owner of the tray icon and the popup menu, and
 // itself the settings window. Other programs find it by its class name, TfrmMain (the
 // installer's close request does).
-class TfrmMain : public forms::TForm, public SettingsWindowOwner {
+class TfrmMain : public forms::TForm, public units::SettingsWindowOwner {
 public:
     explicit TfrmMain(forms::TComponent* owner);
     ~TfrmMain() override;

@@ -25,13 +25,30 @@ HCURSOR HandCursor() { return LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)); }  
 
 }  // namespace
 
-struct SettingsWindow::Impl {
+struct SettingsWindow::Impl final : units::SettingsWindowView {
+    Impl(forms::TForm& f, units::SettingsWindowOwner& owner, const core::ProductProfile& p)
+        : form(f),
+          profile(p),
+          design(DesignOf(p)),
+          scale(p.scaleLayoutByDpi ? forms::TScale::Screen() : forms::TScale{}),
+          values(core::DefaultSettings(p)),
+          rules(DesignOf(p).picture, *this, owner) {}
+
+    // units::SettingsWindowView: the bob and OK as the rules shared with Linux say.
+    int LikeTop() const override { return like->Top(); }
+    void SetLikeTop(int top) override { like->SetTop(top); }
+    void SetBobTimer(bool running) override {
+        if (timerLike) timerLike->SetEnabled(running);
+    }
+    bool OnTopChecked() const override { return chbOnTop->Checked(); }
+    void HideWindow() override { form.Hide(); }
+
     forms::TForm& form;
-    SettingsWindowOwner& owner;
     const core::ProductProfile& profile;
     const Design& design;
     forms::TScale scale;
     core::SettingsControls values;  // held here until the controls exist
+    units::SettingsWindowRules rules;
     mutable forms::OwnedIcon icon;
     std::unique_ptr<forms::TFont> font;
     std::unique_ptr<forms::TFont> linkFont;
@@ -58,10 +75,9 @@ struct SettingsWindow::Impl {
     }
 };
 
-SettingsWindow::SettingsWindow(forms::TForm& form, SettingsWindowOwner& owner, const core::ProductProfile& profile)
-    : impl_(new Impl{form, owner, profile, DesignOf(profile),
-                     profile.scaleLayoutByDpi ? forms::TScale::Screen() : forms::TScale{},
-                     core::DefaultSettings(profile)}) {}
+SettingsWindow::SettingsWindow(forms::TForm& form, units::SettingsWindowOwner& owner,
+                               const core::ProductProfile& profile)
+    : impl_(std::make_unique<Impl>(form, owner, profile)) {}
 
 SettingsWindow::~SettingsWindow() {
     // The controls go while the form's window still exists, last made first, and before
@@ -99,7 +115,6 @@ void SettingsWindow::Create(HWND window) {
     m.like->SetGlyph(static_cast<HBITMAP>(LoadImageW(instance, L"LIKE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     m.like->OnClick = [this] { bLikeClick(); };
     if (d.picture) {
-        m.like->Tag = 1;
         m.like->SetCursor(HandCursor());
         forms::TPNGObject png;
         png.LoadFromResourceName(instance, "PICTURE");
@@ -161,27 +176,19 @@ HICON SettingsWindow::Icon() const {
 }
 
 void SettingsWindow::FormShow() {
-    if (impl_->timerLike) impl_->timerLike->SetEnabled(true);
+    impl_->rules.Shown();
     impl_->lastFocus = nullptr;
     SetFocus(impl_->form.Handle());
 }
 
 void SettingsWindow::FormHide() {
-    if (impl_->timerLike) impl_->timerLike->SetEnabled(false);
+    impl_->rules.Hidden();
     impl_->lastFocus = nullptr;
 }
 
-void SettingsWindow::TimerLikeTimer() {
-    forms::TSpeedButton& b = *impl_->like;
-    int t = b.Tag;
-    b.Tag = -t;
-    b.SetTop(b.Top() - t);
-}
+void SettingsWindow::TimerLikeTimer() { impl_->rules.BobTick(); }
 
-void SettingsWindow::bOKClick() {
-    impl_->owner.ApplyOnTop(impl_->chbOnTop->Checked());
-    impl_->form.Hide();
-}
+void SettingsWindow::bOKClick() { impl_->rules.OkPressed(); }
 
 void SettingsWindow::lbHomePageClick() { OpenSitePage(impl_->profile.homePagePath); }
 void SettingsWindow::bLikeClick() { OpenSitePage(impl_->profile.likePagePath); }
