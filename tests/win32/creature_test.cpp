@@ -6,6 +6,8 @@
 #include "base/random.h"
 #include "box_watcher.h"
 #include "clFly.h"
+#include "creature.h"
+#include "creatures.h"
 #include "forms/application.h"
 #include "forms/component.h"
 #include "forms/dialogs.h"
@@ -27,13 +29,13 @@ int SpriteWindows() {
 
 TEST(Creature, CloseAllFliesFreesWindowsTimersAndTheCreaturesThemselves) {
     long components = forms::TComponent::LiveCount();
-    for (int i = 0; i < 3; ++i) new TFlyForm;
-    EXPECT_EQ(TFlyForm::LiveCount(), 3);
+    for (int i = 0; i < 3; ++i) AddFly(true);
+    EXPECT_EQ(units::Creature::LiveCount(), 3);
     EXPECT_EQ(SpriteWindows(), 3);
     forms::Application->ProcessMessages();
     CloseAllFlies();
     EXPECT_EQ(SpriteWindows(), 0);
-    EXPECT_EQ(TFlyForm::LiveCount(), 0) << "creature objects left behind";
+    EXPECT_EQ(units::Creature::LiveCount(), 0) << "creature objects left behind";
     EXPECT_EQ(forms::TComponent::LiveCount(), components) << "windows or timers left behind";
     CloseAllFlies();  // with none alive: nothing happens
     EXPECT_EQ(forms::TComponent::LiveCount(), components);
@@ -49,7 +51,7 @@ TEST(Creature, ANameClashDrawsAgainInsteadOfFailing) {
         auto* squatter = new forms::TComponent(Application);
         squatter->SetName(taken);
         TFlyForm* fly = nullptr;
-        EXPECT_NO_THROW(fly = new TFlyForm);
+        EXPECT_NO_THROW(fly = static_cast<TFlyForm*>(&AddFly(true)));
         bool sameTick = fly && fly->Form()->Name().rfind("frmPngFly" + std::to_string(tick), 0) == 0;
         if (fly) EXPECT_FALSE(forms::SameText(fly->Form()->Name(), taken));
         delete squatter;
@@ -60,9 +62,9 @@ TEST(Creature, ANameClashDrawsAgainInsteadOfFailing) {
 }
 
 TEST(Creature, AFailingPresentationShowsOneBoxAtATimeAndRecovers) {
-    auto* fly = new TFlyForm;
-    fly->Flight().FFrameName = "9_99";  // no such frame
-    EXPECT_THROW(fly->ShowFrame(), forms::EPNGError);
+    auto& fly = static_cast<units::Creature&>(static_cast<TFlyForm&>(AddFly(true)).Creature());
+    fly.Flight().FFrameName = "9_99";  // no such frame
+    EXPECT_THROW(fly.ShowFrame(), forms::EPNGError);
 
     // A timer presents again and again while the box of the first failure is open.
     BoxWatcher watcher(600);
@@ -71,11 +73,11 @@ TEST(Creature, AFailingPresentationShowsOneBoxAtATimeAndRecovers) {
     int presentations = 0;
     ticker.OnTimer = [&] {
         ++presentations;
-        fly->Flight().FFrameName = "9_99";
-        fly->ShowFrame();
+        fly.Flight().FFrameName = "9_99";
+        fly.ShowFrame();
     };
     Application->Guard([&] {
-        fly->ShowFrame();
+        fly.ShowFrame();
         return 0;
     });
     ticker.SetEnabled(false);
@@ -85,7 +87,7 @@ TEST(Creature, AFailingPresentationShowsOneBoxAtATimeAndRecovers) {
     EXPECT_EQ(seen.boxesAtOnce, 1);
 
     // The failure stops: the next presentation works.
-    fly->Flight().FFrameName = "3_4";
-    EXPECT_NO_THROW(fly->ShowFrame());
+    fly.Flight().FFrameName = "3_4";
+    EXPECT_NO_THROW(fly.ShowFrame());
     CloseAllFlies();
 }
