@@ -6,6 +6,7 @@
 #include "base/random.h"
 #include "box_watcher.h"
 #include "clFly.h"
+#include "commands.h"
 #include "creature.h"
 #include "creatures.h"
 #include "forms/application.h"
@@ -39,6 +40,32 @@ TEST(Creature, CloseAllFliesFreesWindowsTimersAndTheCreaturesThemselves) {
     EXPECT_EQ(forms::TComponent::LiveCount(), components) << "windows or timers left behind";
     CloseAllFlies();  // with none alive: nothing happens
     EXPECT_EQ(forms::TComponent::LiveCount(), components);
+}
+
+TEST(Creature, OnTopAndCloseAllReachEverySpriteWindowHiddenOnesTooAndNothingElse) {
+    auto* other = new forms::TForm(Application);  // as the control window is
+    other->SetName("frmOther");
+    HWND otherHandle = other->Handle();
+    const long components = forms::TComponent::LiveCount();
+    HWND handles[3];
+    for (HWND& h : handles) h = static_cast<TFlyForm&>(AddFly(false)).Form()->Handle();
+    TFlyForm::OfComponent(Application->Components(Application->ComponentCount() - 2))->Hide();  // the second
+
+    auto topmost = [](HWND h) { return (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    for (bool onTop : {true, false}) {
+        units::ApplyOnTop(Creatures(), onTop);
+        for (HWND h : handles) EXPECT_EQ(topmost(h), onTop);
+        EXPECT_FALSE(IsWindowVisible(handles[1])) << "restacking showed a hidden creature";
+        EXPECT_FALSE(topmost(otherHandle));
+    }
+
+    CloseAllFlies();
+    EXPECT_EQ(SpriteWindows(), 0);
+    EXPECT_EQ(units::Creature::LiveCount(), 0) << "a hidden creature was left behind";
+    for (HWND h : handles) EXPECT_FALSE(IsWindow(h));
+    EXPECT_TRUE(IsWindow(otherHandle));
+    EXPECT_EQ(forms::TComponent::LiveCount(), components) << "windows or timers left behind";
+    delete other;
 }
 
 TEST(Creature, ANameClashDrawsAgainInsteadOfFailing) {
