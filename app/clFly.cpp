@@ -82,7 +82,7 @@ bool IsSpriteWindow(forms::TComponent* component) {
 // The sprite window: a plain form that knows whose it is.
 class TFlyForm::SpriteForm final : public forms::TForm {
 public:
-    SpriteForm(TFlyForm& fly) : forms::TForm(Application), fly_(fly) {}
+    explicit SpriteForm(TFlyForm& fly) : forms::TForm(Application), fly_(fly) {}
     TFlyForm& Fly() const { return fly_; }
 
 private:
