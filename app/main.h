@@ -18,7 +18,8 @@ public:
     explicit TfrmMain(forms::TComponent* owner);
     ~TfrmMain() override;
 
-    // Start-up: stored settings into the controls, tray icon, then the creatures.
+    // Start-up: stored settings into the controls, tray icon, then the creatures (in the
+    // order both platforms share).
     void LoadSettings();
     void SaveSettings();
     void AddStartFlies();
@@ -51,6 +52,11 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    // The control window as the shared start-up sees it.
+    class Startup;
+
+    // Stored settings into the controls; a value not stored, or not readable, keeps its default.
+    void ReadStoredSettings();
     void WMTrayNotify(LPARAM event);
     void WMCloseRequest();
     void WMContextMenu(LPARAM at);
