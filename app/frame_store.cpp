@@ -11,7 +11,9 @@
 #include "product.h"
 
 PreparedFrame::PreparedFrame(forms::OwnedBitmap frameBitmap, int frameWidth, int frameHeight)
-    : bitmap(std::move(frameBitmap)), width(frameWidth), height(frameHeight) {
+    : bitmap(std::move(frameBitmap)) {
+    width = frameWidth;
+    height = frameHeight;
     dc.Select(bitmap.Handle());
 }
 
