@@ -20,9 +20,20 @@ DpiForMonitorFn DpiForMonitor() {
     return fn;
 }
 
+// Wine has the call but does not stretch an unaware window: it draws it at its designed
+// size while telling the pointer it is larger, so no click lands on its controls. There
+// the window stays aware of dpi, unscaled and usable.
+bool SystemStretchesUnawareWindows() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return !(ntdll && GetProcAddress(ntdll, "wine_get_version"));
+}
+
 ThreadDpiContextFn SetThreadDpiContext() {
-    static const ThreadDpiContextFn fn = reinterpret_cast<ThreadDpiContextFn>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext"));
+    static const ThreadDpiContextFn fn =
+        SystemStretchesUnawareWindows()
+            ? reinterpret_cast<ThreadDpiContextFn>(
+                  GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext"))
+            : nullptr;
     return fn;
 }
 

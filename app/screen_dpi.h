@@ -33,8 +33,8 @@ const PreparedFrame& PreparedFrameForDpi(const std::string& name, int dpi);
 
 // While alive, windows this thread creates are unaware of dpi, so the system stretches
 // them on a scaled screen and their layout stays in its designed pixels. Where the
-// system has no per-thread awareness (before Windows 10 1607) it does nothing: the
-// process's awareness holds.
+// system has no per-thread awareness (before Windows 10 1607), or does not stretch such
+// windows (Wine), it does nothing: the process's awareness holds.
 class DpiUnawareScope {
 public:
     explicit DpiUnawareScope(bool active);

@@ -2,14 +2,14 @@
 of Quellum at 150 %). Creatures keep their apparent size: windows, places and frames come
 out scaled by dpi / 96, the frames made from the double-size art, and the flight keeps
 within the work area taken in 96-dpi pixels. Zorvane's settings window scales itself;
-Quellum's keeps its pixel layout and is left to the system to stretch."""
+Quellum's keeps its pixel layout (Windows stretches it; Wine leaves it unscaled)."""
 import unittest
 
-from harness import FrameSet, OnScaledScreen, WineTestCase, scale_for_dpi, unscale_for_dpi, wait_for
+from harness import FrameSet, OnScaledScreen, WineTestCase, scale_for_dpi, unscale_for_dpi, wait_for, xdotool
 
 TRAY_CALLBACK = 1025
 WM_LBUTTONDBLCLK = 0x203
-UNAWARE, PER_MONITOR = 0, 2
+PER_MONITOR = 2  # the awareness the probe reports for per-monitor aware windows
 
 # As the flight test allows: a push-back and the window's one-step lag may put a creature
 # a few 96-dpi pixels past its limit for a tick or two.
@@ -90,7 +90,7 @@ class QuellumAt144Dpi(OnScaledScreen, WineTestCase):
     program_name = "Quellum"
     dpi = 144
 
-    def test_flies_keep_within_the_scaled_work_area_and_the_settings_window_is_left_to_the_system(self):
+    def test_flies_keep_within_the_scaled_work_area_and_the_settings_window_works(self):
         self.assertEqual(self.probe("screen")["dpi"], self.dpi, "Wine did not take the prefix's dpi")
         work = self.probe("screen")["work"]
         width, height = work[2] - work[0], work[3] - work[1]
@@ -119,17 +119,17 @@ class QuellumAt144Dpi(OnScaledScreen, WineTestCase):
         self.probe("post", control["hwnd"], TRAY_CALLBACK, 0, WM_LBUTTONDBLCLK)
         window = wait_for(lambda: (lambda w: w if w["visible"] else None)(self.probe("window", control["hwnd"])),
                           what="the settings window to show")
-        # The system stretches it: to everyone aware of dpi it is half as large again...
-        self.assertEqual(self.probe("dpi", window["hwnd"]), {"dpi": 96, "awareness": UNAWARE})
-        stretched = size(window["client"])
-        self.assertAlmostEqual(stretched[0], s(280), delta=1)
-        self.assertAlmostEqual(stretched[1], s(169), delta=1)
-        # ...while to itself it keeps its designed pixels, controls and all.
-        own = self.probe("as", window["hwnd"], "window", window["hwnd"])
-        self.assertEqual(size(own["client"]), (280, 169))
-        ok = next(c for c in self.probe("as", window["hwnd"], "children", window["hwnd"]) if c["text"] == "确定")
+        # Windows stretches it; Wine would draw it unstretched while taking clicks at the
+        # stretched places, so there it stays aware of dpi and keeps its designed pixels,
+        # and a click on OK at the place the screen shows it does its work.
+        self.assertEqual(self.probe("dpi", window["hwnd"]), {"dpi": self.dpi, "awareness": PER_MONITOR})
+        self.assertEqual(size(window["client"]), (280, 169))
+        ok = next(c for c in self.probe("children", window["hwnd"]) if c["text"] == "确定")
         self.assertEqual(ok["inparent"], [198, 136, 198 + 75, 136 + 25])
-
+        x, y = (ok["rect"][0] + ok["rect"][2]) // 2, (ok["rect"][1] + ok["rect"][3]) // 2
+        xdotool("mousemove", x, y, "click", 1)
+        wait_for(lambda: not self.probe("window", control["hwnd"])["visible"] or None,
+                 what="OK to hide the settings window")
 
 if __name__ == "__main__":
     unittest.main()
