@@ -13,16 +13,7 @@ if ! compgen -G "$root/dist/zorvane_*.deb" >/dev/null || ! compgen -G "$root/dis
     exit 1
 fi
 
-pid_file=$(mktemp)
-end_started() {
-    # Whatever the tests started and did not end themselves (the interpreter was killed).
-    while read -r pid; do
-        kill -CONT -- "-$pid" 2>/dev/null || true
-        kill -TERM -- "-$pid" 2>/dev/null || true
-    done < "$pid_file"
-    rm -f "$pid_file"
-}
-trap end_started EXIT
+source "$root/scripts/started-groups.sh"
 
 # Debian's interpreter: python3-xlib is installed for it.
-LINUX_E2E_PIDFILE="$pid_file" /usr/bin/python3 -m unittest discover -s "$root/tests/debs" -p 'test_*.py' -v "$@"
+/usr/bin/python3 -m unittest discover -s "$root/tests/debs" -p 'test_*.py' -v "$@"

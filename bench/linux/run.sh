@@ -6,15 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build/native"
-pid_file=$(mktemp)
-end_started() {
-    while read -r pid; do
-        kill -CONT -- "-$pid" 2>/dev/null || true
-        kill -TERM -- "-$pid" 2>/dev/null || true
-    done < "$pid_file"
-    rm -f "$pid_file"
-}
-trap end_started EXIT
+source "$root/scripts/started-groups.sh"
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target zorvane quellum x11_floor
-LINUX_E2E_PIDFILE="$pid_file" NATIVE_BUILD="$build" /usr/bin/python3 "$root/bench/linux/linux_cpu.py" "$@"
+NATIVE_BUILD="$build" /usr/bin/python3 "$root/bench/linux/linux_cpu.py" "$@"
