@@ -155,7 +155,10 @@ void TFlyForm::DoShow() {
     Deliver([](units::SpriteEvents& c) { c.OnShow(); });
 }
 
+// A box the first show opens runs the message loop: this object and its form stay until
+// the show is over, even when Close all frees them meanwhile.
 void TFlyForm::Show() {
+    StayAlive alive(*this);
     if (FForm) FForm->Show();
 }
 
@@ -198,8 +201,18 @@ void TFlyForm::Release() {
     if (FForm) FForm->Release();
 }
 
+// Under one of the creature's events (a box open inside a tick or the first show), the
+// form's own code is still on the stack: the window only hides and stops, and goes with
+// this object when the event returns.
 void TFlyForm::Free() {
-    if (FForm) delete FForm;  // WindowGone frees this object, now or when its event returns
+    if (!FForm) return;
+    if (FCallDepth == 0) {
+        delete FForm;  // WindowGone frees this object
+        return;
+    }
+    if (FTimer) FTimer->SetEnabled(false);
+    FForm->Hide();
+    FReleasePending = true;
 }
 
 void TFlyForm::Ticker::SetInterval(int milliseconds) {

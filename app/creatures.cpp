@@ -45,6 +45,6 @@ FormCreatures& Creatures() {
     return creatures;
 }
 
-units::SpriteWindow& AddFly(bool onTop) {
+units::SpriteWindow* AddFly(bool onTop) {
     return units::Creature::Add(Creatures(), Product(), core::ProcessRandom(), onTop);
 }

@@ -33,5 +33,6 @@ private:
 FormCreatures& Creatures();
 
 // Makes one creature of the program, shown at the centre with its first frame, on top
-// or among the other windows; answers its sprite window.
-units::SpriteWindow& AddFly(bool onTop);
+// or among the other windows; answers its sprite window, or null when Close all took it
+// while its first show ran.
+units::SpriteWindow* AddFly(bool onTop);

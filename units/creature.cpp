@@ -16,24 +16,33 @@ long Creature::LiveCount() { return g_creatures; }
 long long Creature::AllTicks() { return g_ticks; }
 long long Creature::AllPresentations() { return g_presentations; }
 
-SpriteWindow& Creature::Add(CreaturePlatform& platform, const core::ProductProfile& profile,
+SpriteWindow* Creature::Add(CreaturePlatform& platform, const core::ProductProfile& profile,
                             core::RandomSource& random, bool onTop) {
     std::unique_ptr<Creature> owned(new Creature(platform, profile, random));
     Creature& creature = *owned;
     // The platform names the window here (on Windows with a draw of its own).
     SpriteWindow& window = platform.NewSpriteWindow(std::move(owned));
     creature.window_ = &window;
+    // A box the show opens runs the message loop, and Close all from there frees the
+    // window with this creature.
+    bool alive = true;
+    creature.alive_ = &alive;
     try {
         creature.flight_->DrawFixedValues();
         window.Timer().SetEnabled(false);
         window.Timer().SetInterval(creature.flight_->CreationTimerInterval());
         window.Show();
     } catch (...) {
-        window.Free();
+        if (alive) {
+            creature.alive_ = nullptr;
+            window.Free();
+        }
         throw;
     }
+    if (!alive) return nullptr;
+    creature.alive_ = nullptr;
     window.SetOnTop(onTop);
-    return window;
+    return &window;
 }
 
 Creature::Creature(CreaturePlatform& platform, const core::ProductProfile& profile, core::RandomSource& random)
@@ -43,7 +52,10 @@ Creature::Creature(CreaturePlatform& platform, const core::ProductProfile& profi
     ++g_creatures;
 }
 
-Creature::~Creature() { --g_creatures; }
+Creature::~Creature() {
+    if (alive_) *alive_ = false;
+    --g_creatures;
+}
 
 void Creature::OnShow() {
     random_.Randomize();

@@ -14,9 +14,10 @@ class Creature final : public SpriteEvents, private core::FlightHost {
 public:
     // Makes a creature with its window and timer, shows it at the start point with its
     // first frame (its first flight segment started) and puts it on top or among the
-    // other windows. Answers its window. When the show fails the window goes again and
-    // the error passes on.
-    static SpriteWindow& Add(CreaturePlatform& platform, const core::ProductProfile& profile,
+    // other windows. Answers its window, or null when the window was closed while its
+    // first show ran (Close all from a box the show opened). When the show fails the
+    // window goes again and the error passes on.
+    static SpriteWindow* Add(CreaturePlatform& platform, const core::ProductProfile& profile,
                              core::RandomSource& random, bool onTop);
 
     ~Creature() override;
@@ -61,6 +62,7 @@ private:
     const core::ProductProfile& profile_;
     core::RandomSource& random_;
     SpriteWindow* window_ = nullptr;
+    bool* alive_ = nullptr;  // cleared when this goes, while Add still needs the window
     std::unique_ptr<core::Behaviour> flight_;  // FX, FY, FFrame, FFrameName and the flight fields
 
     Point at_{};  // the window's place

@@ -51,7 +51,7 @@ TEST(CreatureLife, IsBuiltNamedShownAndStackedInOrder) {
             rnd.then(9999, 1).then(8, 2).then(8, 3).then(100, 0).then(3, 1).then(10, 1).then(1000, 400);
         }
         const long before = Creature::LiveCount();
-        units::SpriteWindow& w = Creature::Add(platform, c.profile, rnd, true);
+        units::SpriteWindow& w = *Creature::Add(platform, c.profile, rnd, true);
 
         EXPECT_EQ(rnd.rangesAsked(), c.draws);
         EXPECT_EQ(platform.take(), (Log{"new window", "present 1_1 at 960,540", "show", "ontop 1"}))
@@ -128,7 +128,7 @@ TEST(CreatureInput, DoubleClickRemovesAButterflyAfterItsHandlingAndHidesAFly) {
         FakePlatform platform;
         core::LinearRandom rnd(7);
         const long before = Creature::LiveCount();
-        units::SpriteWindow& w = Creature::Add(platform, *profile, rnd, true);
+        units::SpriteWindow& w = *Creature::Add(platform, *profile, rnd, true);
         platform.take();
         w.Visible();
         platform.windows[0]->Events().OnDoubleClick();

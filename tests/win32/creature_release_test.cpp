@@ -1,5 +1,6 @@
-// A creature whose window goes while a message box of its own tick is open: the window goes
-// at once, the creature (and the flight still on the stack) only when the tick returns.
+// A creature whose window is closed while a message box of its own tick, or of its first
+// show, is open: the window and the creature (with the flight still on the stack) go only
+// when the tick or the show returns.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,6 +14,8 @@
 #include "forms/application.h"
 #include "forms/timer.h"
 #include "main.h"
+#include "product.h"
+#include "base/random.h"
 
 using forms::Application;
 
@@ -38,23 +41,33 @@ HWND WaitForOwnBox(DWORD limitMs) {
     return nullptr;
 }
 
-}  // namespace
+// The program's creatures, except that a new window refuses every layered update: its
+// first show opens the "No!!!!!" box.
+class RefusingFirstShow final : public units::CreaturePlatform {
+public:
+    units::SpriteWindow& NewSpriteWindow(std::unique_ptr<units::SpriteEvents> creature) override {
+        units::SpriteWindow& window = Creatures().NewSpriteWindow(std::move(creature));
+        HWND h = static_cast<TFlyForm&>(window).Form()->Handle();
+        SetWindowLongA(h, GWL_EXSTYLE, GetWindowLongA(h, GWL_EXSTYLE) | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(h, 0, 255, LWA_ALPHA);
+        return window;
+    }
+    const units::Picture& PictureNamed(const std::string& name) override { return Creatures().PictureNamed(name); }
+    units::Point StartPoint() override { return Creatures().StartPoint(); }
+    core::WorkAreaSize WorkArea() override { return Creatures().WorkArea(); }
+};
 
-TEST(CreatureRelease, CloseAllInsideABoxOfItsOwnTickFreesTheCreatureWhenTheTickReturns) {
-    auto* fly = static_cast<TFlyForm*>(&AddFly(true));
-    // A window given layered attributes refuses every layered update: the next tick that
-    // presents opens the "No!!!!!" box, inside the tick.
-    ASSERT_TRUE(SetLayeredWindowAttributes(fly->Form()->Handle(), 0, 255, LWA_ALPHA));
-
+// Runs `closeAll` from inside the first box of this process that opens while `body` runs,
+// as Close all from the tray menu would, then dismisses the box.
+template <typename Body>
+bool CloseAllInsideTheBoxOf(Body body, long& aliveInsideTheBox) {
     std::atomic<bool> boxOpen{false}, closed{false};
-    long aliveInsideTheTick = -1;
-    // Runs inside the box's loop, as Close all from the tray menu would.
     forms::TTimer closeAll(Application);
     closeAll.SetInterval(20);
     closeAll.OnTimer = [&] {
         if (!boxOpen || closed) return;
         CloseAllFlies();
-        aliveInsideTheTick = units::Creature::LiveCount();
+        aliveInsideTheBox = units::Creature::LiveCount();
         closed = true;
     };
     std::thread user([&] {
@@ -64,13 +77,40 @@ TEST(CreatureRelease, CloseAllInsideABoxOfItsOwnTickFreesTheCreatureWhenTheTickR
         while (!closed) Sleep(10);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
+    body();
     for (DWORD start = GetTickCount(); !(closed && units::Creature::LiveCount() == 0) && GetTickCount() - start < 25000;) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         Application->ProcessMessages();
     }
+    if (!boxOpen) closed = true;  // lets the thread end when no box came
     user.join();
     closeAll.SetEnabled(false);
-    ASSERT_TRUE(closed) << "no presentation failed inside a tick";
+    return boxOpen;
+}
+
+}  // namespace
+
+TEST(CreatureRelease, CloseAllInsideABoxOfTheFirstShowFreesTheCreatureOnceTheShowIsOver) {
+    RefusingFirstShow platform;
+    long aliveInsideTheBox = -1;
+    units::SpriteWindow* added = nullptr;
+    ASSERT_TRUE(CloseAllInsideTheBoxOf(
+        [&] { added = units::Creature::Add(platform, Product(), core::ProcessRandom(), true); }, aliveInsideTheBox))
+        << "the first show opened no box";
+    EXPECT_EQ(added, nullptr) << "Add answered a window that Close all had taken";
+    EXPECT_EQ(aliveInsideTheBox, 1) << "the creature was freed while its show was still running";
+    EXPECT_EQ(units::Creature::LiveCount(), 0);
+    for (int i = Application->ComponentCount() - 1; i >= 0; --i)
+        EXPECT_EQ(TFlyForm::OfComponent(Application->Components(i)), nullptr) << "a sprite window stayed";
+}
+
+TEST(CreatureRelease, CloseAllInsideABoxOfItsOwnTickFreesTheCreatureWhenTheTickReturns) {
+    auto* fly = static_cast<TFlyForm*>(AddFly(true));
+    // A window given layered attributes refuses every layered update: the next tick that
+    // presents opens the "No!!!!!" box, inside the tick.
+    ASSERT_TRUE(SetLayeredWindowAttributes(fly->Form()->Handle(), 0, 255, LWA_ALPHA));
+    long aliveInsideTheTick = -1;
+    ASSERT_TRUE(CloseAllInsideTheBoxOf([] {}, aliveInsideTheTick)) << "no presentation failed inside a tick";
     EXPECT_EQ(aliveInsideTheTick, 1) << "the creature was freed while its tick was still running";
     EXPECT_EQ(units::Creature::LiveCount(), 0) << "the creature stayed after its tick returned";
 }

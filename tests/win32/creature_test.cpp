@@ -48,7 +48,7 @@ TEST(Creature, OnTopAndCloseAllReachEverySpriteWindowHiddenOnesTooAndNothingElse
     HWND otherHandle = other->Handle();
     const long components = forms::TComponent::LiveCount();
     HWND handles[3];
-    for (HWND& h : handles) h = static_cast<TFlyForm&>(AddFly(false)).Form()->Handle();
+    for (HWND& h : handles) h = static_cast<TFlyForm&>(*AddFly(false)).Form()->Handle();
     TFlyForm::OfComponent(Application->Components(Application->ComponentCount() - 2))->Hide();  // the second
 
     auto topmost = [](HWND h) { return (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
@@ -78,7 +78,7 @@ TEST(Creature, ANameClashDrawsAgainInsteadOfFailing) {
         auto* squatter = new forms::TComponent(Application);
         squatter->SetName(taken);
         TFlyForm* fly = nullptr;
-        EXPECT_NO_THROW(fly = static_cast<TFlyForm*>(&AddFly(true)));
+        EXPECT_NO_THROW(fly = static_cast<TFlyForm*>(AddFly(true)));
         bool sameTick = fly && fly->Form()->Name().rfind("frmPngFly" + std::to_string(tick), 0) == 0;
         if (fly) EXPECT_FALSE(forms::SameText(fly->Form()->Name(), taken));
         delete squatter;
@@ -89,7 +89,7 @@ TEST(Creature, ANameClashDrawsAgainInsteadOfFailing) {
 }
 
 TEST(Creature, AFailingPresentationShowsOneBoxAtATimeAndRecovers) {
-    auto& fly = static_cast<units::Creature&>(static_cast<TFlyForm&>(AddFly(true)).Creature());
+    auto& fly = static_cast<units::Creature&>(static_cast<TFlyForm&>(*AddFly(true)).Creature());
     fly.Flight().FFrameName = "9_99";  // no such frame
     EXPECT_THROW(fly.ShowFrame(), forms::EPNGError);
 
