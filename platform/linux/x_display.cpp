@@ -67,6 +67,15 @@ XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
             throw std::runtime_error("The screen's default visual is not 24-bit TrueColor");
     }
 
+    {
+        // A GC is made on a drawable of its depth; this one is only the mould.
+        const Pixmap mould = XCreatePixmap(d, root_, 1, 1, static_cast<unsigned>(depth_));
+        XGCValues values{};
+        values.graphics_exposures = False;
+        gc_ = GcHandle(d, XCreateGC(d, mould, GCGraphicsExposures, &values));
+        XFreePixmap(d, mould);
+    }
+
     XSelectInput(d, root_, PropertyChangeMask);
     XFixesSelectSelectionInput(d, root_, compositorSelection_,
                                XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |

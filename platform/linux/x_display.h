@@ -35,6 +35,10 @@ public:
     Visual* CreatureVisual() const { return visual_; }
     int CreatureDepth() const { return depth_; }
     Colormap CreatureColormap() const { return colormap_ ? colormap_.get() : DefaultColormap(get(), screen_); }
+    // A GC for drawables of the creatures' depth: uploads to frames' pixmaps and copies
+    // from them into windows. A copy asks for no exposure events: nothing of a pixmap
+    // is ever obscured.
+    GC CreatureGc() const { return gc_.get(); }
 
     // A compositing manager owns the _NET_WM_CM_S<screen> selection now.
     bool Composited() const { return composited_; }
@@ -72,6 +76,7 @@ private:
     Visual* visual_ = nullptr;
     int depth_ = 0;
     ColormapHandle colormap_;
+    GcHandle gc_;
     bool composited_ = false;
     Atom compositorSelection_ = 0;
     Rect primary_{};
