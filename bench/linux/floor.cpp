@@ -1,18 +1,17 @@
 // The floor of the X11 benchmark: the least an X client can do to show what the
 // creatures show. N windows each present a prepared pixmap (one server-side copy) RATE
-// times a second, all in the same rounds, cycling through the given frames (PNGs, the
+// times a second, in shared rounds, cycling through the given frames (PNGs, the
 // programs' own art) so that every present shows a new picture; with --step each
 // present also moves its window by that many pixels (in a straight line that bounces
 // off the screen's edges), as a flying creature's does.
 //   x11_floor [options] N SECONDS FRAME.png...
-//     --rate HZ       presents a second per window (default 100)
+//     --rounds HZ     rounds a second, all windows' presents due in one round
+//                     made together (default 100, the creatures' tick)
+//     --rate HZ       presents a second per window (default: one a round)
 //     --step PIXELS   move each window this far with each present (default 0)
 //     --shaped        bounding shape of each frame's pixels of alpha above 0 set with
 //                     each present, on windows of the screen's default visual (what a
 //                     shaped window needs without a compositor); else 32-bit ARGB
-//     --input-shape   also an input shape from the same region with each present
-//     --background    present by the window's background pixmap and a clear
-//                     instead of a copy
 // Prints "ready" once the windows show, then after SECONDS of presenting
 // "presentations P seconds S" and ends.
 #include <X11/Xlib.h>
@@ -56,8 +55,7 @@ struct Mover {
 
 int Usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s [--rate HZ] [--step PIXELS] [--shaped] [--input-shape] [--background] N SECONDS "
-                 "FRAME.png...\n",
+                 "usage: %s [--rounds HZ] [--rate HZ] [--step PIXELS] [--shaped] N SECONDS FRAME.png...\n",
                  program);
     return 2;
 }
@@ -66,7 +64,7 @@ int Usage(const char* program) {
 
 int main(int argc, char** argv) {
     double rounds = 100, rate = 0, step = 0;
-    bool shaped = false, inputShape = false, background = false;
+    bool shaped = false;
     int arg = 1;
     for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0; ++arg) {
         const std::string option = argv[arg];
@@ -76,12 +74,8 @@ int main(int argc, char** argv) {
             step = std::atof(argv[++arg]);
         } else if (option == "--shaped") {
             shaped = true;
-        } else if (option == "--input-shape") {
-            inputShape = true;
         } else if (option == "--rounds" && arg + 1 < argc) {
             rounds = std::atof(argv[++arg]);
-        } else if (option == "--background") {
-            background = true;
         } else {
             return Usage(argv[0]);
         }
@@ -195,14 +189,8 @@ int main(int argc, char** argv) {
                 XMoveWindow(d, m.window, static_cast<int>(std::lround(m.x)), static_cast<int>(std::lround(m.y)));
             }
             if (shaped) XFixesSetWindowShapeRegion(d, m.window, ShapeBounding, 0, 0, f.visible);
-            if (inputShape) XFixesSetWindowShapeRegion(d, m.window, ShapeInput, 0, 0, f.visible);
-            if (background) {
-                XSetWindowBackgroundPixmap(d, m.window, f.pixmap);
-                XClearWindow(d, m.window);
-            } else {
-                XCopyArea(d, f.pixmap, m.window, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                          0, 0);
-            }
+            XCopyArea(d, f.pixmap, m.window, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                      0);
             ++presentations;
         }
         XFlush(d);

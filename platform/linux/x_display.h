@@ -42,8 +42,8 @@ public:
 
     // A compositing manager owns the _NET_WM_CM_S<screen> selection now.
     bool Composited() const { return composited_; }
-    // The XRandR primary output's area; the first active output, or the whole screen,
-    // when none is primary.
+    // The primary monitor's area (the XRandR primary output's, or a monitor the user
+    // marked primary); the first monitor, or the whole screen, when none is primary.
     Rect PrimaryMonitor() const { return primary_; }
     // _NET_WORKAREA of the current desktop; the whole screen when the window manager
     // sets none.
@@ -82,6 +82,7 @@ private:
     Rect primary_{};
     Rect workArea_{};
     int shapeEvent_ = 0, xfixesEvent_ = 0, randrEvent_ = 0;
+    bool monitorsKnown_ = false;  // RandR 1.5: the server lists monitors
 };
 
 }  // namespace x11
