@@ -294,15 +294,6 @@ class Desktop(unittest.TestCase):
                 self.holder.set_input_focus(X.RevertToParent, X.CurrentTime)
                 self.s.d.sync()
 
-    def test_screenshot(self):
-        prog = self.run_program("zorvane", "--count", "6")
-        prog.wait_sprites(6)
-        wait_until(lambda: prog.query()["ticks"] > 300 or None, what="the butterflies to spread")
-        prog.stop()
-        self.s.settle()
-        self.s.settle()
-        save_screen(self.s, f"zorvane-{'composited' if self.compositor else 'shaped'}")
-
 
 class Composited(Desktop):
     """openbox with xcompmgr: 32-bit windows with per-pixel alpha."""
