@@ -5,7 +5,7 @@
 #include "base/random.h"
 #include "forms/application.h"
 #include "forms/dialogs.h"
-#include "product.h"
+#include "frame_store.h"
 
 using forms::Application;
 
@@ -13,17 +13,84 @@ namespace {
 
 const char kSpritePrefix[] = "frmPngFly";
 
-long g_creatures = 0;
-long long g_ticks = 0;
-long long g_presentations = 0;
-
 // A failure that persists would open a box on every tick, each inside the last.
 bool g_presentationBoxOpen = false;
 
+// Timers tick inside the box, and the box's loop can free the window.
+void ReportPresentationFailure(const std::string& text) {
+    if (g_presentationBoxOpen) return;
+    g_presentationBoxOpen = true;
+    forms::ShowMessage(text);
+    g_presentationBoxOpen = false;
+}
+
+// Names made in the same millisecond differ only by the random part; draw again on a clash.
+std::string FreshSpriteName(const forms::TForm& form) {
+    std::string name;
+    do {
+        name = kSpritePrefix + std::to_string(static_cast<unsigned long>(GetTickCount())) +
+               std::to_string(core::ProcessRandom().Random(9999));
+    } while (form.NameTaken(name));
+    return name;
+}
+
+void OwnByDesktop(HWND window) {
+    SetWindowLongA(window, GWL_HWNDPARENT, static_cast<LONG>(reinterpret_cast<LONG_PTR>(GetDesktopWindow())));
+}
+
+// A window becomes layered on its first presentation. False when the window system
+// refused; the error code is then set.
+bool MakeLayered(HWND window) {
+    LONG style = GetWindowLongA(window, GWL_EXSTYLE);
+    if (style & WS_EX_LAYERED) return true;
+    SetLastError(0);
+    return !(SetWindowLongA(window, GWL_EXSTYLE, style | WS_EX_LAYERED) == 0 && GetLastError() != 0);
+}
+
+// The prepared bitmap handed to the window system in one call, which moves the window too.
+bool UpdateLayered(HWND window, const PreparedFrame& frame, units::Point at) {
+    POINT destination{at.x, at.y};
+    POINT source{0, 0};
+    SIZE size{frame.width, frame.height};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    return UpdateLayeredWindow(window, nullptr, &destination, &size, frame.dc.Handle(), &source, 0, &blend,
+                               ULW_ALPHA) != 0;
+}
+
 }  // namespace
 
-// Holds the creature while one of its calls runs; the last one out frees a creature whose
-// window went meanwhile.
+units::Point ScreenStartPoint() { return {GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2}; }
+
+core::WorkAreaSize ScreenWorkArea() {
+    RECT r{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+void ApplyOnTopToWindow(HWND window, bool onTop) {
+    OwnByDesktop(window);
+    // Restacking must not activate the creature: it would take the keyboard from the
+    // window the user is typing in, at every start and every creature added.
+    SetWindowPos(window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool IsSpriteWindow(forms::TComponent* component) {
+    return dynamic_cast<forms::TForm*>(component) != nullptr &&
+           component->Name().compare(0, sizeof kSpritePrefix - 1, kSpritePrefix) == 0;
+}
+
+// The sprite window: a plain form that knows whose it is.
+class TFlyForm::SpriteForm final : public forms::TForm {
+public:
+    explicit SpriteForm(TFlyForm& fly) : forms::TForm(Application), fly_(fly) {}
+    TFlyForm& Fly() const { return fly_; }
+
+private:
+    TFlyForm& fly_;
+};
+
+// Holds the object while one of the creature's events runs; the last one out frees it
+// when its window went meanwhile.
 class TFlyForm::StayAlive {
 public:
     explicit StayAlive(TFlyForm& fly) : fly_(fly) { ++fly_.FCallDepth; }
@@ -37,73 +104,36 @@ private:
     TFlyForm& fly_;
 };
 
-long TFlyForm::LiveCount() { return g_creatures; }
-long long TFlyForm::Ticks() { return g_ticks; }
-long long TFlyForm::Presentations() { return g_presentations; }
-
-bool TFlyForm::HiddenForGood() const { return FShown && !FForm->Visible(); }
-
-// The place of a window that is hidden for good only needs remembering.
-void TFlyForm::MoveNow(int left, int top, int width, int height) {
-    if (HiddenForGood())
-        FForm->NoteBounds(left, top, width, height);
-    else
-        FForm->SetBounds(left, top, width, height);
+template <typename Event>
+void TFlyForm::Deliver(Event event) {
+    StayAlive alive(*this);
+    event(*FCreature);
 }
 
-bool IsSpriteWindow(forms::TComponent* component) {
-    return dynamic_cast<forms::TForm*>(component) != nullptr &&
-           component->Name().compare(0, sizeof kSpritePrefix - 1, kSpritePrefix) == 0;
+TFlyForm* TFlyForm::OfComponent(forms::TComponent* component) {
+    auto* form = dynamic_cast<SpriteForm*>(component);
+    return form ? &form->Fly() : nullptr;
 }
 
-void ApplyOnTopToWindow(HWND window, bool onTop) {
-    SetWindowLongA(window, GWL_HWNDPARENT, static_cast<LONG>(reinterpret_cast<LONG_PTR>(GetDesktopWindow())));
-    // Restacking must not activate the creature: it would take the keyboard from the
-    // window the user is typing in, at every start and every creature added.
-    SetWindowPos(window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-TFlyForm::TFlyForm() {
-    const core::ProductProfile& product = Product();
-    core::RandomSource& random = core::ProcessRandom();
-    ++g_creatures;
+TFlyForm::TFlyForm(std::unique_ptr<units::SpriteEvents> creature, bool wantsMouseMoves)
+    : FCreature(std::move(creature)) {
+    auto* form = new SpriteForm(*this);
+    FForm = form;
     try {
-        if (product.randomizeAtCreate) random.Randomize();
-        FFlight = core::MakeBehaviour(product.creature, *this, random);
+        form->SetName(FreshSpriteName(*form));
+        form->SetBorderStyle(forms::BorderStyle::None);
+        form->SetActivateOnShow(false);
+        form->OnShow = [this] { DoShow(); };
+        form->OnDblClick = [this] { Deliver([](units::SpriteEvents& c) { c.OnDoubleClick(); }); };
+        if (wantsMouseMoves) form->OnMouseMove = [this] { Deliver([](units::SpriteEvents& c) { c.OnMouseMove(); }); };
+        form->OnDestroy = [this] { WindowGone(); };
 
-        FForm = new forms::TForm(Application);
-        // Names made in the same millisecond differ only by the random part; draw again on a clash.
-        std::string name;
-        do {
-            name = kSpritePrefix + std::to_string(static_cast<unsigned long>(GetTickCount())) +
-                   std::to_string(random.Random(9999));
-        } while (FForm->NameTaken(name));
-        FForm->SetName(name);
-        FForm->SetBorderStyle(forms::BorderStyle::None);
-        FForm->SetActivateOnShow(false);
-        FForm->OnShow = [this] { DoShow(); };
-        FForm->OnDblClick = [this] { DoDblClick(); };
-        if (product.mouseMovePauses) FForm->OnMouseMove = [this] { DoMouseMove(); };
-        // Whatever frees the window (Close all, a double-click's release, the program's
-        // end) frees the creature with it.
-        FForm->OnDestroy = [this] { WindowGone(); };
-
-        FFlight->DrawFixedValues();
-
-        FTimer = new forms::TTimer(FForm);
+        FTimer = new forms::TTimer(form);
         FTimer->SetEnabled(false);
-        FTimer->SetInterval(static_cast<unsigned>(FFlight->CreationTimerInterval()));
-        FTimer->OnTimer = [this] { TimerTick(); };
-
-        FForm->Show();
+        FTimer->OnTimer = [this] { Deliver([](units::SpriteEvents& c) { c.OnTimer(); }); };
     } catch (...) {
-        // A creature that could not be shown is taken apart again, window included.
-        if (FForm) {
-            FForm->OnDestroy = nullptr;
-            delete FForm;
-        }
-        --g_creatures;
+        form->OnDestroy = nullptr;
+        delete form;
         throw;
     }
 }
@@ -111,13 +141,12 @@ TFlyForm::TFlyForm() {
 TFlyForm::~TFlyForm() {
     if (FForm) {
         FForm->OnDestroy = nullptr;
-        delete FForm;  // and the timer it owns
+        delete FForm;  // and the timer it owns, before the creature goes
     }
-    --g_creatures;
 }
 
-// The window went: the creature has nothing left to drive, so it goes too, at once or,
-// when its window went under a call of its own, as that call returns.
+// The window went: nothing is left to drive, so this object goes too, with its creature,
+// at once or, when the window went under one of the creature's events, as that returns.
 void TFlyForm::WindowGone() {
     FForm = nullptr;
     FTimer = nullptr;
@@ -129,114 +158,59 @@ void TFlyForm::WindowGone() {
 
 void TFlyForm::DoShow() {
     ShowWindow(Application->Handle(), SW_HIDE);
-    HWND handle = FForm->Handle();
-    SetWindowLongA(handle, GWL_HWNDPARENT, static_cast<LONG>(reinterpret_cast<LONG_PTR>(GetDesktopWindow())));
-    core::ProcessRandom().Randomize();
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    FFlight->FX = screenWidth / 2;
-    FFlight->FY = screenHeight / 2;
-    FForm->SetLeft(screenWidth / 2);
-    FForm->SetTop(screenHeight / 2);
-    FFlight->StartFlight(true);
-    FAlpha = 255;
-    ShowFrame();
+    OwnByDesktop(FForm->Handle());
+    Deliver([](units::SpriteEvents& c) { c.OnShow(); });
 }
 
-void TFlyForm::DoDblClick() {
-    if (Product().doubleClick == core::DoubleClickAction::RemoveCreature)
-        FForm->Release();  // the window goes after this double-click's handling, the creature with it
-    else
-        FForm->Close();  // not the main form: hidden; timer and window stay
+void TFlyForm::Show() {
+    if (FForm) FForm->Show();
 }
 
-void TFlyForm::DoMouseMove() { FFlight->MouseMove(); }
+bool TFlyForm::Present(const units::Picture& picture, units::Point at) {
+    if (!FForm) return false;
+    const auto& frame = static_cast<const PreparedFrame&>(picture);
+    if (!MakeLayered(FForm->Handle())) {
+        ReportPresentationFailure(forms::SysErrorMessage(GetLastError()));
+        if (!FForm) return false;
+    }
+    if (!UpdateLayered(FForm->Handle(), frame, at)) {
+        FForm->SetBounds(at.x, at.y, frame.width, frame.height);
+        // The product's own words for a failed presentation, kept on purpose: users'
+        // reports and scripts look for them.
+        ReportPresentationFailure("No!!!!!");
+        return false;
+    }
+    FForm->NoteBounds(at.x, at.y, frame.width, frame.height);
+    return true;
+}
+
+void TFlyForm::Move(units::Point at) {
+    if (FForm) FForm->SetBounds(at.x, at.y, FForm->Width(), FForm->Height());
+}
+
+// Not the main form: hidden; the timer and the window stay.
+void TFlyForm::Hide() {
+    if (FForm) FForm->Close();
+}
+
+bool TFlyForm::Visible() const { return FForm && FForm->Visible(); }
 
 void TFlyForm::SetOnTop(bool onTop) {
     if (FForm) ApplyOnTopToWindow(FForm->Handle(), onTop);
 }
 
-void TFlyForm::TimerTick() {
-    StayAlive alive(*this);
-    ++g_ticks;
-    FFlight->TimerTick();
-    // A tick that moved the window but presented nothing (a push-back) moves it now.
-    if (FMovePending && FForm) {
-        FMovePending = false;
-        MoveNow(FMoveTo.x, FMoveTo.y, FForm->Width(), FForm->Height());
-    }
+void TFlyForm::Release() {
+    if (FForm) FForm->Release();
 }
 
-// Once the window is gone (see StayAlive) the flight's last calls reach nothing.
-void TFlyForm::SetTimerInterval(int milliseconds) {
-    if (FTimer) FTimer->SetInterval(static_cast<unsigned>(milliseconds));
+void TFlyForm::Free() {
+    if (FForm) delete FForm;  // WindowGone frees this object, now or when its event returns
 }
 
-void TFlyForm::SetTimerEnabled(bool enabled) {
-    if (FTimer) FTimer->SetEnabled(enabled);
+void TFlyForm::Ticker::SetInterval(int milliseconds) {
+    if (fly_.FTimer) fly_.FTimer->SetInterval(static_cast<unsigned>(milliseconds));
 }
 
-void TFlyForm::MoveWindow(int left, int top) {
-    FMovePending = true;
-    FMoveTo = {left, top};
-}
-
-void TFlyForm::ShowFrame(const std::string&) { ShowFrame(); }
-
-core::WorkAreaSize TFlyForm::WorkArea() {
-    RECT r{};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
-    return {r.right - r.left, r.bottom - r.top};
-}
-
-// Timers tick inside the box, and the box's loop can free the window.
-void TFlyForm::ReportPresentationFailure(const std::string& text) {
-    if (g_presentationBoxOpen) return;
-    g_presentationBoxOpen = true;
-    forms::ShowMessage(text);
-    g_presentationBoxOpen = false;
-}
-
-// Each frame is prepared once; a presentation hands the prepared bitmap to the window
-// system in one call, moving the window with it, and only when something changed.
-void TFlyForm::ShowFrame() {
-    StayAlive alive(*this);
-    if (!FForm) return;
-    HWND handle = FForm->Handle();
-    LONG style = GetWindowLongA(handle, GWL_EXSTYLE);
-    if (!(style & WS_EX_LAYERED)) {
-        SetLastError(0);
-        if (SetWindowLongA(handle, GWL_EXSTYLE, style | WS_EX_LAYERED) == 0 && GetLastError() != 0) {
-            ReportPresentationFailure(forms::SysErrorMessage(GetLastError()));
-            if (!FForm) return;
-        }
-    }
-
-    const PreparedFrame& frame = PreparedFrameNamed(FFlight->FFrameName);
-    POINT destination = FMovePending ? FMoveTo : POINT{FForm->Left(), FForm->Top()};
-    FMovePending = false;
-
-    // A hidden window never shows again, and the same picture at the same place is
-    // already on the screen: only the window's place follows.
-    bool unchanged = &frame == FShown && destination.x == FShownAt.x && destination.y == FShownAt.y;
-    if (HiddenForGood() || unchanged) {
-        MoveNow(destination.x, destination.y, frame.width, frame.height);
-        return;
-    }
-
-    POINT source{0, 0};
-    SIZE size{frame.width, frame.height};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, FAlpha, AC_SRC_ALPHA};
-    ++g_presentations;
-    if (!UpdateLayeredWindow(handle, nullptr, &destination, &size, frame.dc.Handle(), &source, 0, &blend,
-                             ULW_ALPHA)) {
-        FForm->SetBounds(destination.x, destination.y, frame.width, frame.height);
-        // The product's own words for a failed presentation, kept on purpose: users'
-        // reports and scripts look for them.
-        ReportPresentationFailure("No!!!!!");
-        return;
-    }
-    FForm->NoteBounds(destination.x, destination.y, frame.width, frame.height);
-    FShown = &frame;
-    FShownAt = destination;
+void TFlyForm::Ticker::SetEnabled(bool enabled) {
+    if (fly_.FTimer) fly_.FTimer->SetEnabled(enabled);
 }

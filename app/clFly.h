@@ -2,67 +2,80 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
-#include "flight/behaviour.h"
 #include "forms/form.h"
 #include "forms/timer.h"
-#include "frame_store.h"
+#include "sprite.h"
 
-// One creature: a sprite window, its timer and its flight. Not itself a window.
-class TFlyForm : public core::FlightHost {
+// The Windows side of one creature: its sprite window (a borderless form of the
+// application), the window's timer, and the shared creature (units/creature) that
+// drives them. Not itself a window; the form owns it, so whatever frees the form
+// (Close all, a double-click's release, the program's end) frees it and its creature.
+class TFlyForm final : public units::SpriteWindow {
 public:
-    TFlyForm();
-    ~TFlyForm() override;
+    // The form, named with the sprite prefix (a fresh name drawn from the generator),
+    // with its timer stopped. It is not shown yet.
+    TFlyForm(std::unique_ptr<units::SpriteEvents> creature, bool wantsMouseMoves);
+    ~TFlyForm();
+    TFlyForm(const TFlyForm&) = delete;
+    TFlyForm& operator=(const TFlyForm&) = delete;
 
-    void DoShow();
-    void DoDblClick();
-    void DoMouseMove();
-    void SetOnTop(bool onTop);
-    void TimerTick();
-    void ShowFrame();
+    // The sprite window's TFlyForm, or null for any other component.
+    static TFlyForm* OfComponent(forms::TComponent* component);
 
+    // Null once the window went (the creature's calls still running then reach nothing).
     forms::TForm* Form() const { return FForm; }
-    core::Behaviour& Flight() { return *FFlight; }
+    units::SpriteEvents& Creature() { return *FCreature; }
 
-    // FlightHost
-    void SetTimerInterval(int milliseconds) override;
-    void SetTimerEnabled(bool enabled) override;
-    void MoveWindow(int left, int top) override;
-    void ShowFrame(const std::string& frameName) override;
-    core::WorkAreaSize WorkArea() override;
-
-    // How many creature objects exist (the soak tests compare it before and after).
-    static long LiveCount();
-    // Ticks run and pictures handed to the window system since the start, all creatures.
-    static long long Ticks();
-    static long long Presentations();
+    // units::SpriteWindow
+    void Show() override;
+    bool Present(const units::Picture& picture, units::Point at) override;
+    void Move(units::Point at) override;
+    void Hide() override;
+    bool Visible() const override;
+    void SetOnTop(bool onTop) override;
+    void Release() override;
+    void Free() override;
+    units::TickTimer& Timer() override { return FTicker; }
 
 private:
+    class SpriteForm;
     class StayAlive;
 
-    void WindowGone();
-    // Hidden by a double-click: nothing shows it again, so nothing needs to reach it.
-    bool HiddenForGood() const;
-    void MoveNow(int left, int top, int width, int height);
-    void ReportPresentationFailure(const std::string& text);
+    // The timer as the creature sees it.
+    class Ticker final : public units::TickTimer {
+    public:
+        explicit Ticker(TFlyForm& fly) : fly_(fly) {}
+        void SetInterval(int milliseconds) override;
+        void SetEnabled(bool enabled) override;
 
+    private:
+        TFlyForm& fly_;
+    };
+
+    void WindowGone();
+    void DoShow();
+    // Gives the creature an event, holding this object until the event is over.
+    template <typename Event>
+    void Deliver(Event event);
+
+    std::unique_ptr<units::SpriteEvents> FCreature;
     forms::TForm* FForm = nullptr;
     forms::TTimer* FTimer = nullptr;
-    BYTE FAlpha = 0;
-    std::unique_ptr<core::Behaviour> FFlight;  // FX, FY, FFrame, FFrameName and the flight fields
+    Ticker FTicker{*this};
 
     // A tick can open a message box, whose loop can run Close all or a double-click's
-    // release: the window then goes at once, the creature when its calls have returned.
+    // release: the window then goes at once, this object and its creature when the
+    // creature's calls have returned.
     int FCallDepth = 0;
     bool FReleasePending = false;
-
-    // The frame last handed to the window system and where, and a move that the next
-    // presentation makes together with its picture.
-    const PreparedFrame* FShown = nullptr;
-    POINT FShownAt{};
-    bool FMovePending = false;
-    POINT FMoveTo{};
 };
+
+// Where the window edge meets the screen: a new creature's top-left corner (the centre
+// of the primary screen) and the work area's size.
+units::Point ScreenStartPoint();
+core::WorkAreaSize ScreenWorkArea();
 
 // Applies the on-top rule to one sprite window.
 void ApplyOnTopToWindow(HWND window, bool onTop);

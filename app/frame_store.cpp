@@ -9,7 +9,9 @@
 #include "frame/frame_cache.h"
 
 PreparedFrame::PreparedFrame(forms::OwnedBitmap frameBitmap, int frameWidth, int frameHeight)
-    : bitmap(std::move(frameBitmap)), width(frameWidth), height(frameHeight) {
+    : bitmap(std::move(frameBitmap)) {
+    width = frameWidth;
+    height = frameHeight;
     dc.Select(bitmap.Handle());
 }
 

@@ -4,16 +4,15 @@
 #include <string>
 
 #include "forms/gdi.h"
+#include "sprite.h"
 
 // A frame ready for the window system: its premultiplied 32-bit DIB, already selected into
-// a memory DC of its own, so a presentation is one call.
-struct PreparedFrame {
+// a memory DC of its own, so a presentation is one call. Its size is the picture's.
+struct PreparedFrame : units::Picture {
     PreparedFrame(forms::OwnedBitmap frameBitmap, int frameWidth, int frameHeight);
 
     forms::OwnedBitmap bitmap;
     forms::MemoryDC dc;  // goes first, giving the bitmap back
-    int width;
-    int height;
 };
 
 // The program's frames, each decoded and converted once, on first use. Throws the PNG

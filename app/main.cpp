@@ -1,6 +1,8 @@
 #include "main.h"
 
-#include "clFly.h"
+#include "commands.h"
+#include "creature.h"
+#include "creatures.h"
 #include "forms/application.h"
 #include "forms/dialogs.h"
 #include "forms/gdi.h"
@@ -8,6 +10,7 @@
 #include "frame_store.h"
 #include "product.h"
 #include "site.h"
+#include "startup.h"
 
 using forms::Application;
 
@@ -26,13 +29,13 @@ enum CountKind { kComponents, kCreatures, kGdiObjects, kPreparedFrames, kTimers,
 LRESULT Count(WPARAM kind) {
     switch (kind) {
     case kComponents: return forms::TComponent::LiveCount();
-    case kCreatures: return TFlyForm::LiveCount();
+    case kCreatures: return units::Creature::LiveCount();
     case kGdiObjects: return forms::HeldGdiObjects();
     case kPreparedFrames: return static_cast<LRESULT>(PreparedFrameCount());
     case kTimers: return static_cast<LRESULT>(Application->TimerCount());
     // These two wrap round after 2^31 on a 32-bit build; the tests read differences.
-    case kTicks: return static_cast<LRESULT>(TFlyForm::Ticks());
-    case kPresentations: return static_cast<LRESULT>(TFlyForm::Presentations());
+    case kTicks: return static_cast<LRESULT>(units::Creature::AllTicks());
+    case kPresentations: return static_cast<LRESULT>(units::Creature::AllPresentations());
     default: return -1;
     }
 }
@@ -66,40 +69,60 @@ void TfrmMain::CreateParams(DWORD& style, DWORD& exStyle) {
 void TfrmMain::CreateWnd() { window_->Create(Handle()); }
 
 void TfrmMain::BuildPopupMenu() {
-    const bool chinese = Product().chineseTexts;
-    const bool butterflies = Product().creature == core::CreatureKind::Butterfly;
     popupMenu_ = new forms::TPopupMenu(this);
     popupMenu_->SetName("PopupMenu");
     // Settings / Add one / Add five / Close all / About / Exit, in each program's language.
-    auto text = [&](const char* english, const char* chineseText) { return chinese ? chineseText : english; };
-    popupMenu_->Add("Settings1", text("Settings", "\xE8\xAE\xBE\xE7\xBD\xAE"), [this] { Settings1Click(); })->SetDefault(true);
-    popupMenu_->Add("N2", "-");
-    popupMenu_->Add("pmiAdd", butterflies ? "Add butterfly" : "\xE6\xB7\xBB\xE5\x8A\xA0" "1\xE5\x8F\xAA\xE8\x8B\x8D\xE8\x9D\x87",
-                    [this] { pmiAddClick(); });
-    popupMenu_->Add("Add5flies1", butterflies ? "Add 5 butterflies" : "\xE6\xB7\xBB\xE5\x8A\xA0" "5\xE5\x8F\xAA\xE8\x8B\x8D\xE8\x9D\x87",
-                    [this] { Add5flies1Click(); });
-    popupMenu_->Add("Closeallflies1",
-                    butterflies ? "Close all butterflies" : "\xE5\x85\xB3\xE9\x97\xAD\xE6\x89\x80\xE6\x9C\x89\xE8\x8B\x8D\xE8\x9D\x87",
-                    [this] { Closeallflies1Click(); });
-    popupMenu_->Add("N4", "-");
-    popupMenu_->Add("pmiAbout", text("About...", "\xE5\x85\xB3\xE4\xBA\x8E"), [this] { pmiAboutClick(); });
-    popupMenu_->Add("pmiExit", text("Exit", "\xE9\x80\x80\xE5\x87\xBA"), [this] { pmiExitClick(); });
+    for (const units::TrayMenuEntry& entry : units::TrayMenuEntries(Product())) {
+        if (entry.separator) {
+            popupMenu_->Add(entry.name, "-");
+            continue;
+        }
+        popupMenu_->Add(entry.name, entry.label, [this, command = entry.command] { RunMenuCommand(command); })
+            ->SetDefault(entry.isDefault);
+    }
+}
+
+void TfrmMain::RunMenuCommand(units::TrayCommand command) {
+    switch (command) {
+    case units::TrayCommand::Settings: Settings1Click(); break;
+    case units::TrayCommand::AddOne: pmiAddClick(); break;
+    case units::TrayCommand::AddFive: Add5flies1Click(); break;
+    case units::TrayCommand::CloseAll: Closeallflies1Click(); break;
+    case units::TrayCommand::About: pmiAboutClick(); break;
+    case units::TrayCommand::Exit: pmiExitClick(); break;
+    }
 }
 
 core::SettingsControls TfrmMain::Settings() const { return window_->Get(); }
 
 void TfrmMain::SetSettings(const core::SettingsControls& settings) { window_->Set(settings); }
 
+class TfrmMain::Startup final : public units::StartupShell {
+public:
+    explicit Startup(TfrmMain& form) : form_(form) {}
+    void LoadSettings() override { form_.ReadStoredSettings(); }
+    void AddTrayIcon() override { form_.trayIcon_->Add(); }  // tried again for a while when the shell is not ready yet
+    int StartCount() override { return core::SpinValue(form_.Settings().countText, Product().minCreatures); }
+    bool OnTop() override { return form_.Settings().onTop; }
+    void AddCreature(bool onTop) override { form_.AddCreature(onTop); }
+    void ProcessMessages() override { Application->ProcessMessages(); }
+    bool Terminated() override { return Application->Terminated(); }
+
+private:
+    TfrmMain& form_;
+};
+
+void TfrmMain::ReadStoredSettings() {
+    forms::TRegistry registry;
+    core::SettingsControls settings = Settings();
+    core::LoadSettings(registry, Product(), settings,
+                       [](const std::string& error) { forms::ShowErrorBox(error, Application->Title()); });
+    SetSettings(settings);
+}
+
 void TfrmMain::LoadSettings() {
-    {
-        forms::TRegistry registry;
-        core::SettingsControls settings = Settings();
-        core::LoadSettings(registry, Product(), settings,
-                           [](const std::string& error) { forms::ShowErrorBox(error, Application->Title()); });
-        SetSettings(settings);
-    }
-    trayIcon_->Add();  // tried again for a while when the shell is not ready yet
-    AddStartFlies();
+    Startup startup(*this);
+    units::LoadSettingsAndStart(startup);
 }
 
 void TfrmMain::SaveSettings() {
@@ -107,35 +130,16 @@ void TfrmMain::SaveSettings() {
     core::SaveSettings(registry, Product(), Settings(), forms::ExecutablePath());
 }
 
-void TfrmMain::AddCreature(bool onTop) {
-    auto* fly = new TFlyForm;
-    fly->SetOnTop(onTop);
-}
+void TfrmMain::AddCreature(bool onTop) { AddFly(onTop); }
 
 void TfrmMain::AddStartFlies() {
-    core::SettingsControls settings = Settings();
-    int count = core::SpinValue(settings.countText, Product().minCreatures);
-    for (int i = 0; i < count; ++i) {
-        AddCreature(Settings().onTop);
-        Application->ProcessMessages();
-        if (Application->Terminated()) break;
-    }
+    Startup startup(*this);
+    units::AddStartCreatures(startup);
 }
 
-void TfrmMain::ApplyOnTop(bool onTop) {
-    for (int i = Application->ComponentCount() - 1; i >= 0; --i) {
-        forms::TComponent* c = Application->Components(i);
-        if (IsSpriteWindow(c)) ApplyOnTopToWindow(static_cast<forms::TForm*>(c)->Handle(), onTop);
-    }
-}
+void TfrmMain::ApplyOnTop(bool onTop) { units::ApplyOnTop(Creatures(), onTop); }
 
-void CloseAllFlies() {
-    for (int i = Application->ComponentCount() - 1; i >= 0; --i) {
-        if (i >= Application->ComponentCount()) continue;
-        forms::TComponent* c = Application->Components(i);
-        if (IsSpriteWindow(c)) delete c;
-    }
-}
+void CloseAllFlies() { units::CloseAll(Creatures()); }
 
 void TfrmMain::ShowSettings() { Show(); }
 
@@ -153,10 +157,10 @@ void TfrmMain::WMTrayNotify(LPARAM event) {
 
 void TfrmMain::Settings1Click() { ShowSettings(); }
 
-void TfrmMain::pmiAddClick() { AddCreature(Product().menuAddFollowsOnTop ? Settings().onTop : true); }
+void TfrmMain::pmiAddClick() { AddCreature(units::MenuAddOnTop(Product(), Settings().onTop)); }
 
 void TfrmMain::Add5flies1Click() {
-    for (int i = 0; i < 5; ++i) pmiAddClick();
+    for (int i = 0; i < units::kAddSeveral; ++i) pmiAddClick();
 }
 
 void TfrmMain::Closeallflies1Click() { CloseAllFlies(); }

@@ -8,16 +8,18 @@
 #include "forms/tray_icon.h"
 #include "settings/settings.h"
 #include "settings_window.h"
+#include "tray_menu.h"
 
 // The control window: hidden at start, owner of the tray icon and the popup menu, and
 // itself the settings window. Other programs find it by its class name, TfrmMain (the
 // installer's close request does).
-class TfrmMain : public forms::TForm, public SettingsWindowOwner {
+class TfrmMain : public forms::TForm, public units::SettingsWindowOwner {
 public:
     explicit TfrmMain(forms::TComponent* owner);
     ~TfrmMain() override;
 
-    // Start-up: stored settings into the controls, tray icon, then the creatures.
+    // Start-up: stored settings into the controls, tray icon, then the creatures (in the
+    // order both platforms share).
     void LoadSettings();
     void SaveSettings();
     void AddStartFlies();
@@ -50,10 +52,16 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    // The control window as the shared start-up sees it.
+    class Startup;
+
+    // Stored settings into the controls; a value not stored, or not readable, keeps its default.
+    void ReadStoredSettings();
     void WMTrayNotify(LPARAM event);
     void WMCloseRequest();
     void WMContextMenu(LPARAM at);
     void BuildPopupMenu();
+    void RunMenuCommand(units::TrayCommand command);
     void AddCreature(bool onTop);
     // Saves; when that fails the error is shown and the tray icon comes back, so the
     // user keeps a way to control and end the program. Answers whether it saved.

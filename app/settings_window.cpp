@@ -9,84 +9,46 @@
 #include "forms/text.h"
 #include "forms/timer.h"
 #include "frame/frame.h"
+#include "settings_design.h"
 #include "site.h"
 
 namespace {
 
-// One program's window as designed at 96 dots per inch: client rectangles, and the group
-// box's children relative to the group box.
-struct Design {
-    forms::TBounds window;  // screen position and client size
-    bool picture;           // the picture with the bobbing like button
-    const char* likeName;
-    forms::TBounds like, image, group, onTop, startup, label, count, ok, link;
-    const char* groupCaption;
-    const char* onTopCaption;
-    const char* startupCaption;
-    const char* labelCaption;
-    const char* okCaption;
-    const char* linkCaption;
-};
+// The window as designed at 96 dots per inch (shared with the Linux window): client
+// rectangles, and the group box's children relative to the group box.
+using Design = units::SettingsDesign;
+using units::DesignOf;
 
-const Design kZorvane{
-    {616, 460, 427, 186},
-    true,
-    "bLikeIt",
-    {74, 58, 51, 25},
-    {8, 2, 128, 175},
-    {152, 12, 265, 125},
-    {16, 32, 97, 17},
-    {16, 56, 105, 17},
-    {16, 88, 132, 13},
-    {160, 80, 49, 22},
-    {342, 152, 75, 25},
-    {152, 160, 112, 13},
-    " Settings ",
-    "Always on top",
-    "Load on startup",
-    "Number of butterflies at start",
-    "OK",
-    "More fun program...",
-};
-
-const Design kQuellum{
-    {527, 339, 280, 169},
-    false,
-    "bLike",
-    {136, 136, 53, 25},
-    {0, 0, 0, 0},
-    {8, 4, 265, 125},
-    {16, 32, 97, 17},
-    {16, 56, 105, 17},
-    {16, 88, 120, 13},
-    {128, 80, 49, 22},
-    {198, 136, 75, 25},
-    {8, 144, 104, 13},
-    "\xE8\xAE\xBE\xE7\xBD\xAE",                                              // 设置
-    "\xE6\x80\xBB\xE6\x98\xAF\xE6\x9C\x80\xE5\x89\x8D\xE7\xAB\xAF",          // 总是最前端
-    "\xE5\xBC\x80\xE6\x9C\xBA\xE8\x87\xAA\xE5\x90\xAF\xE5\x8A\xA8",          // 开机自启动
-    "\xE7\xA8\x8B\xE5\xBA\x8F\xE5\x90\xAF\xE5\x8A\xA8\xE6\x97\xB6\xE8\x8B\x8D"
-    "\xE8\x9D\x87\xE7\x9A\x84\xE6\x95\xB0\xE7\x9B\xAE",                      // 程序启动时苍蝇的数目
-    "\xE7\xA1\xAE\xE5\xAE\x9A",                                              // 确定
-    "\xE6\x9B\xB4\xE5\xA4\x9A\xE6\x9C\x89\xE8\xB6\xA3\xE7\x9A\x84\xE7\xA8\x8B"
-    "\xE5\xBA\x8F...",                                                       // 更多有趣的程序...
-};
-
-const Design& DesignOf(const core::ProductProfile& profile) {
-    return profile.creature == core::CreatureKind::Butterfly ? kZorvane : kQuellum;
-}
+forms::TBounds Bounds(const units::DesignBox& box) { return {box.left, box.top, box.width, box.height}; }
 
 HCURSOR HandCursor() { return LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)); }  // IDC_HAND
 
 }  // namespace
 
-struct SettingsWindow::Impl {
+struct SettingsWindow::Impl final : units::SettingsWindowView {
+    Impl(forms::TForm& f, units::SettingsWindowOwner& owner, const core::ProductProfile& p)
+        : form(f),
+          profile(p),
+          design(DesignOf(p)),
+          scale(p.scaleLayoutByDpi ? forms::TScale::Screen() : forms::TScale{}),
+          values(core::DefaultSettings(p)),
+          rules(DesignOf(p).picture, *this, owner) {}
+
+    // units::SettingsWindowView: the bob and OK as the rules shared with Linux say.
+    int LikeTop() const override { return like->Top(); }
+    void SetLikeTop(int top) override { like->SetTop(top); }
+    void SetBobTimer(bool running) override {
+        if (timerLike) timerLike->SetEnabled(running);
+    }
+    bool OnTopChecked() const override { return chbOnTop->Checked(); }
+    void HideWindow() override { form.Hide(); }
+
     forms::TForm& form;
-    SettingsWindowOwner& owner;
     const core::ProductProfile& profile;
     const Design& design;
     forms::TScale scale;
     core::SettingsControls values;  // held here until the controls exist
+    units::SettingsWindowRules rules;
     mutable forms::OwnedIcon icon;
     std::unique_ptr<forms::TFont> font;
     std::unique_ptr<forms::TFont> linkFont;
@@ -113,10 +75,9 @@ struct SettingsWindow::Impl {
     }
 };
 
-SettingsWindow::SettingsWindow(forms::TForm& form, SettingsWindowOwner& owner, const core::ProductProfile& profile)
-    : impl_(new Impl{form, owner, profile, DesignOf(profile),
-                     profile.scaleLayoutByDpi ? forms::TScale::Screen() : forms::TScale{},
-                     core::DefaultSettings(profile)}) {}
+SettingsWindow::SettingsWindow(forms::TForm& form, units::SettingsWindowOwner& owner,
+                               const core::ProductProfile& profile)
+    : impl_(std::make_unique<Impl>(form, owner, profile)) {}
 
 SettingsWindow::~SettingsWindow() {
     // The controls go while the form's window still exists, last made first, and before
@@ -127,7 +88,7 @@ SettingsWindow::~SettingsWindow() {
 void SettingsWindow::CreateParams(DWORD& style, DWORD& exStyle, RECT& bounds) const {
     style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
     exStyle = WS_EX_CONTROLPARENT;
-    const forms::TBounds& w = impl_->design.window;
+    const units::DesignBox& w = impl_->design.window;
     RECT r{0, 0, impl_->scale(w.width), impl_->scale(w.height)};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
     bounds = {w.left, w.top, w.left + (r.right - r.left), w.top + (r.bottom - r.top)};
@@ -150,11 +111,10 @@ void SettingsWindow::Create(HWND window) {
 
     // Children are created in z-order, top first, which for tab stops is the tab order.
     // The like button lies on the picture, so it comes before it.
-    m.like = m.Add(new forms::TSpeedButton(&m.form, window, s(d.like)), d.likeName);
+    m.like = m.Add(new forms::TSpeedButton(&m.form, window, s(Bounds(d.like))), d.likeName);
     m.like->SetGlyph(static_cast<HBITMAP>(LoadImageW(instance, L"LIKE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     m.like->OnClick = [this] { bLikeClick(); };
     if (d.picture) {
-        m.like->Tag = 1;
         m.like->SetCursor(HandCursor());
         forms::TPNGObject png;
         png.LoadFromResourceName(instance, "PICTURE");
@@ -164,18 +124,18 @@ void SettingsWindow::Create(HWND window) {
         m.image1->SetPicture(core::ConvertFrame(png.Image()));
     }
 
-    m.groupBox1 = m.Add(new forms::TGroupBox(&m.form, window, s(d.group), d.groupCaption), "GroupBox1");
+    m.groupBox1 = m.Add(new forms::TGroupBox(&m.form, window, s(Bounds(d.group)), d.groupCaption), "GroupBox1");
     HWND group = m.groupBox1->Handle();
-    m.chbOnTop = m.Add(new forms::TCheckBox(&m.form, group, s(d.onTop), d.onTopCaption), "chbOnTop");
-    m.chbStartup = m.Add(new forms::TCheckBox(&m.form, group, s(d.startup), d.startupCaption), "chbStartup");
-    m.label1 = m.Add(new forms::TLabel(&m.form, group, s(d.label), d.labelCaption), "Label1");
-    m.sedFly = m.Add(new forms::TSpinEdit(&m.form, group, s(d.count), m.profile.minCreatures, m.profile.maxCreatures),
+    m.chbOnTop = m.Add(new forms::TCheckBox(&m.form, group, s(Bounds(d.onTop)), d.onTopCaption), "chbOnTop");
+    m.chbStartup = m.Add(new forms::TCheckBox(&m.form, group, s(Bounds(d.startup)), d.startupCaption), "chbStartup");
+    m.label1 = m.Add(new forms::TLabel(&m.form, group, s(Bounds(d.label)), d.labelCaption), "Label1");
+    m.sedFly = m.Add(new forms::TSpinEdit(&m.form, group, s(Bounds(d.count)), m.profile.minCreatures, m.profile.maxCreatures),
                      "sedFly");
 
-    m.bOK = m.Add(new forms::TButton(&m.form, window, s(d.ok), d.okCaption, true, IDOK), "bOK");
+    m.bOK = m.Add(new forms::TButton(&m.form, window, s(Bounds(d.ok)), d.okCaption, true, IDOK), "bOK");
     m.bOK->OnClick = [this] { bOKClick(); };
 
-    m.lbHomePage = m.Add(new forms::TLinkLabel(&m.form, window, s(d.link), d.linkCaption), "lbHomePage");
+    m.lbHomePage = m.Add(new forms::TLinkLabel(&m.form, window, s(Bounds(d.link)), d.linkCaption), "lbHomePage");
     m.lbHomePage->SetCursor(HandCursor());
     m.lbHomePage->OnClick = [this] { lbHomePageClick(); };
 
@@ -216,27 +176,19 @@ HICON SettingsWindow::Icon() const {
 }
 
 void SettingsWindow::FormShow() {
-    if (impl_->timerLike) impl_->timerLike->SetEnabled(true);
+    impl_->rules.Shown();
     impl_->lastFocus = nullptr;
     SetFocus(impl_->form.Handle());
 }
 
 void SettingsWindow::FormHide() {
-    if (impl_->timerLike) impl_->timerLike->SetEnabled(false);
+    impl_->rules.Hidden();
     impl_->lastFocus = nullptr;
 }
 
-void SettingsWindow::TimerLikeTimer() {
-    forms::TSpeedButton& b = *impl_->like;
-    int t = b.Tag;
-    b.Tag = -t;
-    b.SetTop(b.Top() - t);
-}
+void SettingsWindow::TimerLikeTimer() { impl_->rules.BobTick(); }
 
-void SettingsWindow::bOKClick() {
-    impl_->owner.ApplyOnTop(impl_->chbOnTop->Checked());
-    impl_->form.Hide();
-}
+void SettingsWindow::bOKClick() { impl_->rules.OkPressed(); }
 
 void SettingsWindow::lbHomePageClick() { OpenSitePage(impl_->profile.homePagePath); }
 void SettingsWindow::bLikeClick() { OpenSitePage(impl_->profile.likePagePath); }

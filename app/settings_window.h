@@ -7,23 +7,15 @@
 #include "forms/form.h"
 #include "forms/gdi.h"
 #include "settings/settings.h"
-
-// What the settings window asks of the program it belongs to: its OK button applies the
-// on-top choice to every creature.
-class SettingsWindowOwner {
-public:
-    virtual void ApplyOnTop(bool onTop) = 0;
-
-protected:
-    ~SettingsWindowOwner() = default;
-};
+#include "settings_window_rules.h"
 
 // The controls of the settings window, built on a form's own window (the control
 // window's), and their event handlers. The form's messages for them come through the
 // named handlers below.
 class SettingsWindow {
 public:
-    SettingsWindow(forms::TForm& form, SettingsWindowOwner& owner, const core::ProductProfile& profile);
+    // owner: what OK asks of the program it belongs to (the on-top choice for every creature).
+    SettingsWindow(forms::TForm& form, units::SettingsWindowOwner& owner, const core::ProductProfile& profile);
     ~SettingsWindow();
 
     // Window style and placement: single border, no system menu, fixed position.

@@ -35,6 +35,8 @@ def private_kib(pid):
 
 
 def xvfb_pid():
+    if os.environ.get("XVFB_PID"):  # a private server, started with -displayfd
+        return int(os.environ["XVFB_PID"])
     display = os.environ.get("DISPLAY", ":0")
     for entry in Path("/proc").iterdir():
         if entry.name.isdigit():

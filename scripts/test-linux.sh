@@ -24,7 +24,7 @@ echo "== Build (native programs and tests)"
 cmake --build "$build" -j2 --target zorvane quellum units_tests x11_pure_tests
 
 echo "== Native tests of the shared units and the X11 layer"
-ctest --test-dir "$build" --output-on-failure -R '^(CreatureLife|CreaturePresentation|CreatureInput|CloseAll|ApplyOnTop|MenuAdd|StartUp|TimerQueue|VisibleRects|DoubleClick)\.'
+ctest --test-dir "$build" --output-on-failure -R '^(CreatureLife|CreaturePresentation|CreatureInput|CloseAll|ApplyOnTop|MenuAdd|StartUp|TimerQueue|LikeBob|SettingsOk|VisibleRects|DoubleClick)\.'
 
 echo "== End-to-end tests on private X displays (openbox, with and without xcompmgr)"
 # Debian's interpreter: python3-xlib is installed for it.

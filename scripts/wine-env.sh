@@ -16,6 +16,7 @@ start_private_xvfb() {
     answer=$(mktemp)
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$answer" >/dev/null 2>&1 </dev/null &
     private_xvfb_pid=$!
+    export XVFB_PID=$private_xvfb_pid  # its command line does not name the display
     for _ in $(seq 100); do
         [ -s "$answer" ] && break
         if ! kill -0 "$private_xvfb_pid" 2>/dev/null; then
@@ -45,6 +46,7 @@ stop_private_xvfb() {
         kill "$private_xvfb_pid" 2>/dev/null || true
         wait "$private_xvfb_pid" 2>/dev/null || true
         private_xvfb_pid=""
+        unset XVFB_PID
     fi
 }
 

@@ -22,6 +22,8 @@ public:
     ~Creature() override;
 
     core::Behaviour& Flight() { return *flight_; }
+    // Presents the frame the flight names now (its FFrameName), as a flight step does.
+    void ShowFrame() { ShowFrame(flight_->FFrameName); }
 
     // This creature's ticks and pictures handed to its window, and both as they stood
     // at its last mouse move (the pause under the mouse is seen through them).

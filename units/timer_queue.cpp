@@ -45,7 +45,15 @@ void TimerQueue::Fire() {
         if (timer->Running() && timer->due_ <= until) due.emplace_back(timer->due_, id);
     std::sort(due.begin(), due.end());
 
-    const bool outer = !firing_;
+    // The round ends the same way when a handler's error leaves through here: left marked
+    // as firing, every period started later would count from this round, not from now.
+    struct RoundEnd {
+        bool& firing;
+        bool outer;
+        ~RoundEnd() {
+            if (outer) firing = false;
+        }
+    } end{firing_, !firing_};
     firing_ = true;
     for (const auto& [dueAt, id] : due) {
         auto it = timers_.find(id);
@@ -56,7 +64,6 @@ void TimerQueue::Fire() {
         timer->due_ = PeriodStart() + static_cast<long long>(timer->interval_) * 1000;
         if (timer->onTick_) timer->onTick_();
     }
-    if (outer) firing_ = false;
 }
 
 std::optional<long long> TimerQueue::NextDue() const {

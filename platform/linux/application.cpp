@@ -2,16 +2,13 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <poll.h>
+#include <glib-unix.h>
 #include <signal.h>
-#include <sys/signalfd.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
+#include <cctype>
 #include <string>
 
 #include "creature.h"
@@ -32,25 +29,40 @@ long long MonotonicMicroseconds() {
     return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
-// The signals that end the program arrive on a descriptor the event loop watches.
-int BlockEndSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0) throw std::runtime_error("Cannot block the end signals");
-    const int fd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (fd < 0) throw std::runtime_error(std::string("signalfd: ") + std::strerror(errno));
-    return fd;
-}
-
 }  // namespace
 
-Application::Application(const core::ProductProfile& profile, core::RandomSource& random, StartSettings settings)
+// The main loop's source for the creatures: the X connection and the timer queue. Ready
+// when X events wait (read or still queued in Xlib) or the next timer is due, which is
+// its ready time, on the clock the queue reads (CLOCK_MONOTONIC, as GLib's).
+struct Application::XSource {
+    GSource base;
+    Application* application;
+    gpointer fd;
+
+    static gboolean Prepare(GSource* source, gint* timeout) {
+        auto* self = reinterpret_cast<XSource*>(source);
+        *timeout = -1;
+        if (self->application->XReady()) return TRUE;
+        const auto due = self->application->timers_.NextDue();
+        g_source_set_ready_time(source, due ? static_cast<gint64>(*due) : -1);
+        return FALSE;
+    }
+    static gboolean Check(GSource* source) {
+        auto* self = reinterpret_cast<XSource*>(source);
+        return (g_source_query_unix_fd(source, self->fd) & G_IO_IN) != 0 ||
+               XEventsQueued(self->application->display_.get(), QueuedAlready) > 0;
+    }
+    static gboolean Dispatch(GSource* source, GSourceFunc, gpointer) {
+        reinterpret_cast<XSource*>(source)->application->Turn();
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+Application::Application(const core::ProductProfile& profile, core::RandomSource& random, StartOverrides overrides,
+                         std::string configHome)
     : profile_(profile),
       random_(random),
-      settings_(settings),
+      overrides_(overrides),
       timers_(MonotonicMicroseconds, kTimerGrid),
       frames_(display_) {
     display_.OnRestack = [this] {
@@ -60,12 +72,46 @@ Application::Application(const core::ProductProfile& profile, core::RandomSource
         for (auto& w : windows_) w->ReapplyShape();
     };
     MakeControlWindow();
-    signalFd_ = BlockEndSignals();
+    desktop_ = std::make_unique<DesktopControl>(profile_, *this, std::move(configHome), OwnExecutablePath());
+    AddMainLoopSources();
 }
 
 Application::~Application() {
+    for (guint id : signalSources_) g_source_remove(id);
+    if (xSource_) {
+        g_source_destroy(xSource_);
+        g_source_unref(xSource_);
+    }
+    // The tray icon and the settings window before the creatures they command.
+    desktop_.reset();
     windows_.clear();  // every creature's window before the display goes
-    if (signalFd_ >= 0) close(signalFd_);
+    if (loop_) g_main_loop_unref(loop_);
+}
+
+void Application::AddMainLoopSources() {
+    static GSourceFuncs funcs = {XSource::Prepare, XSource::Check, XSource::Dispatch, nullptr, nullptr, nullptr};
+    xSource_ = g_source_new(&funcs, sizeof(XSource));
+    auto* x = reinterpret_cast<XSource*>(xSource_);
+    x->application = this;
+    x->fd = g_source_add_unix_fd(xSource_, ConnectionNumber(display_.get()), G_IO_IN);
+    g_source_set_name(xSource_, "creatures");
+    g_source_attach(xSource_, nullptr);
+    // Log-out, kill and Ctrl-C: the close query, then the end with 0.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        signalSources_.push_back(g_unix_signal_add(
+            signal,
+            [](gpointer self) -> gboolean {
+                static_cast<Application*>(self)->desktop_->Close();
+                return G_SOURCE_CONTINUE;
+            },
+            this));
+}
+
+// Sends what waits, then tells whether X events wait in Xlib's queue.
+bool Application::XReady() {
+    Display* d = display_.get();
+    XFlush(d);
+    return XEventsQueued(d, QueuedAlready) > 0;
 }
 
 void Application::MakeControlWindow() {
@@ -107,6 +153,22 @@ units::SpriteWindow* Application::CreatureWindowAt(int index) { return windows_[
 
 void Application::AddCreature(bool onTop) { units::Creature::Add(*this, profile_, random_, onTop); }
 
+int Application::StartCount() {
+    if (overrides_.count > 0) return overrides_.count;
+    return core::SpinValue(desktop_->Settings().countText, profile_.minCreatures);
+}
+
+bool Application::OnTop() {
+    if (starting_ && overrides_.notOnTop) return false;
+    return desktop_->Settings().onTop;
+}
+
+void Application::End(int exitCode) {
+    exitCode_ = exitCode;
+    terminated_ = true;
+    if (loop_) g_main_loop_quit(loop_);
+}
+
 void Application::Release(SpriteWindow* window) {
     if (std::find(releases_.begin(), releases_.end(), window) == releases_.end()) releases_.push_back(window);
 }
@@ -143,45 +205,30 @@ void Application::DispatchPending() {
     }
 }
 
-void Application::ProcessMessages() {
+// One turn of the creatures' source: the X events, then the due timers.
+void Application::Turn() {
     DispatchPending();
     timers_.Fire();
     RunReleases();
     XFlush(display_.get());
 }
 
-// Sleeps until an X event, an end signal or the next timer is due.
-void Application::Wait() {
-    Display* d = display_.get();
-    XFlush(d);
-    if (XEventsQueued(d, QueuedAlready) > 0) return;
-    timespec timeout{};
-    timespec* wait = nullptr;
-    if (auto due = timers_.NextDue()) {
-        const long long left = std::max(0LL, *due - timers_.Now());
-        timeout.tv_sec = static_cast<time_t>(left / 1000000);
-        timeout.tv_nsec = static_cast<long>(left % 1000000) * 1000;
-        wait = &timeout;
-    }
-    pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {signalFd_, POLLIN, 0}};
-    if (ppoll(fds, 2, wait, nullptr) < 0 && errno != EINTR)
-        throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
-    if (fds[1].revents & POLLIN) {
-        signalfd_siginfo info;
-        while (read(signalFd_, &info, sizeof info) == sizeof info) {}
-        terminated_ = true;
+// During start-up, between creatures: the creatures' turn and whatever else of the main
+// loop is ready (a command, an end signal, GTK's drawing), without waiting.
+void Application::ProcessMessages() {
+    Turn();
+    for (int i = 0; i < 100 && !terminated_ && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
 }
 
 int Application::Run() {
     units::LoadSettingsAndStart(*this);
-    while (!terminated_) {
-        DispatchPending();
-        timers_.Fire();
-        RunReleases();
-        if (!terminated_) Wait();
+    starting_ = false;
+    if (!terminated_) {
+        loop_ = g_main_loop_new(nullptr, FALSE);
+        g_main_loop_run(loop_);
     }
-    return 0;
+    return exitCode_;
 }
 
 // The answer goes into properties the asker reads: on the control window the program's

@@ -1,5 +1,6 @@
 #pragma once
 #include <X11/Xlib.h>
+#include <glib.h>
 
 #include <memory>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 #include "base/profile.h"
 #include "base/random.h"
 #include "commands.h"
+#include "desktop_control.h"
 #include "frame_store.h"
 #include "sprite.h"
 #include "startup.h"
@@ -20,23 +22,28 @@ namespace x11 {
 class SpriteWindow;
 
 // The program on X11: the display, the creatures' windows in the order they were made,
-// the prepared frames, one timer queue and one event loop for all of them.
+// the prepared frames, one timer queue, and the desktop's control side (settings file,
+// tray icon, settings window). One GLib main loop runs it all: the X connection and the
+// timer queue are one source of it, beside GTK's and GDBus's own.
 class Application final : public units::CreaturePlatform,
                           public units::CreatureRoster,
-                          public units::StartupShell {
+                          public units::StartupShell,
+                          public ControlHost {
 public:
-    // The settings start-up uses until the settings file exists.
-    struct StartSettings {
-        int count;
-        bool onTop;
+    // Start settings given on the command line: they replace the stored ones for the
+    // creatures made at start of this run, and are not saved.
+    struct StartOverrides {
+        int count = 0;  // 0: the stored count
+        bool notOnTop = false;
     };
 
-    Application(const core::ProductProfile& profile, core::RandomSource& random, StartSettings settings);
+    Application(const core::ProductProfile& profile, core::RandomSource& random, StartOverrides overrides,
+                std::string configHome);
     ~Application();
 
-    // Start-up, then the event loop until SIGINT, SIGTERM or SIGHUP; answers the exit code.
+    // Start-up, then the main loop until Exit (255) or an end signal or the settings
+    // window's close (0); answers the exit code.
     int Run();
-    void Terminate() { terminated_ = true; }
 
     XDisplay& X() { return display_; }
     units::TimerQueue& Timers() { return timers_; }
@@ -57,25 +64,33 @@ public:
     units::SpriteWindow* CreatureWindowAt(int index) override;
 
     // units::StartupShell
-    void LoadSettings() override {}  // the settings file comes with the tray; defaults until then
-    void AddTrayIcon() override {}   // no tray yet on this platform
-    int StartCount() override { return settings_.count; }
-    bool OnTop() override { return settings_.onTop; }
+    void LoadSettings() override { desktop_->LoadSettings(); }
+    void AddTrayIcon() override { desktop_->AddTrayIcon(); }
+    int StartCount() override;
+    bool OnTop() override;
     void AddCreature(bool onTop) override;
     void ProcessMessages() override;
     bool Terminated() override { return terminated_; }
 
+    // ControlHost
+    units::CreatureRoster& Roster() override { return *this; }
+    void End(int exitCode) override;
+
 private:
+    struct XSource;
     void MakeControlWindow();
+    void AddMainLoopSources();
+    bool XReady();
+    void Turn();
     void DispatchPending();
     void Dispatch(XEvent& event);
     void RunReleases();
-    void Wait();
     void AnswerCountQuery(long serial);
 
     const core::ProductProfile& profile_;
     core::RandomSource& random_;
-    StartSettings settings_;
+    StartOverrides overrides_;
+    bool starting_ = true;
     XDisplay display_;
     units::TimerQueue timers_;
     FrameStore frames_;
@@ -83,8 +98,12 @@ private:
     std::vector<std::unique_ptr<SpriteWindow>> windows_;
     std::unordered_map<Window, SpriteWindow*> byId_;
     std::vector<SpriteWindow*> releases_;
-    int signalFd_ = -1;
+    std::unique_ptr<DesktopControl> desktop_;
+    GSource* xSource_ = nullptr;
+    std::vector<guint> signalSources_;
+    GMainLoop* loop_ = nullptr;
     bool terminated_ = false;
+    int exitCode_ = 0;
 };
 
 }  // namespace x11

@@ -14,4 +14,9 @@ struct EmbeddedFrame {
 extern const EmbeddedFrame kEmbeddedFrames[];
 extern const std::size_t kEmbeddedFrameCount;
 
+// The desktop's pictures, in this order: "icon" at each size from the smallest, "like",
+// then "picture" where the settings window shows one.
+extern const EmbeddedFrame kEmbeddedArt[];
+extern const std::size_t kEmbeddedArtCount;
+
 }  // namespace x11

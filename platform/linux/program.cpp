@@ -1,6 +1,8 @@
 #include "program.h"
 
 #include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <time.h>
 
 #include <cstdio>
@@ -11,7 +13,8 @@
 
 #include "application.h"
 #include "base/random.h"
-#include "settings/settings.h"
+#include "config_home.h"
+#include "desktop_entry.h"
 
 namespace x11 {
 
@@ -24,8 +27,12 @@ std::uint32_t ClockSeed() {
 }
 
 const char* g_program = "";
+XErrorHandler g_gdkErrors = nullptr;
+Display* g_gdkDisplay = nullptr;
 
 int ReportXError(Display* display, XErrorEvent* error) {
+    // GTK's connection keeps its own handler: it traps the errors it expects.
+    if (display == g_gdkDisplay && g_gdkErrors) return g_gdkErrors(display, error);
     char text[256] = {};
     XGetErrorText(display, error->error_code, text, sizeof text);
     std::fprintf(stderr, "%s: X error: %s (request %d.%d)\n", g_program, text, error->request_code,
@@ -41,21 +48,23 @@ int LostDisplay(Display*) {
 void Usage(const core::ProductProfile& profile, std::FILE* out) {
     std::fprintf(out,
                  "usage: %s [--count N] [--on-top | --not-on-top]\n"
-                 "  --count N      creatures at start, %d to %d (default %d)\n"
-                 "  --not-on-top   creatures among the other windows instead of above them\n",
-                 g_program, profile.minCreatures, profile.maxCreatures, profile.defaultCreatures);
+                 "  --count N      creatures at start, %d to %d (default: the settings' number, %d at first)\n"
+                 "  --not-on-top   the creatures made at start among the other windows\n"
+                 "  --on-top       the creatures made at start on top, unless the settings say otherwise\n"
+                 "The options are for this run: the settings ($XDG_CONFIG_HOME/%s/settings.ini) stay as they are.\n",
+                 g_program, profile.minCreatures, profile.maxCreatures, profile.defaultCreatures,
+                 linux_config::ProgramFileName(profile).c_str());
 }
 
-// Until the settings file exists, the start settings are the defaults or these options.
-bool ParseOptions(const core::ProductProfile& profile, int argc, char** argv, Application::StartSettings& settings) {
-    const core::SettingsControls defaults = core::DefaultSettings(profile);
-    settings = {core::SpinValue(defaults.countText, profile.minCreatures), defaults.onTop};
+// Options replace the stored settings for the start of this run only.
+bool ParseOptions(const core::ProductProfile& profile, int argc, char** argv, Application::StartOverrides& settings) {
+    settings = {};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--on-top") {
-            settings.onTop = true;
+            settings.notOnTop = false;
         } else if (arg == "--not-on-top") {
-            settings.onTop = false;
+            settings.notOnTop = true;
         } else if (arg == "--count" && i + 1 < argc) {
             const std::string value = argv[++i];
             char* end = nullptr;
@@ -83,14 +92,23 @@ bool ParseOptions(const core::ProductProfile& profile, int argc, char** argv, Ap
 int RunProgram(const core::ProductProfile& profile, int argc, char** argv) {
     g_program = argc > 0 && argv[0] ? std::strrchr(argv[0], '/') ? std::strrchr(argv[0], '/') + 1 : argv[0]
                                     : profile.programName;
-    Application::StartSettings settings{};
+    // GTK takes its own options (--display and the like) out of argv first.
+    const bool gtk = gtk_init_check(&argc, &argv);
+    Application::StartOverrides settings{};
     if (!ParseOptions(profile, argc, argv, settings)) return 2;
+    if (!gtk) {
+        std::fprintf(stderr, "%s: cannot open the display (DISPLAY=%s)\n", g_program,
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        return 1;
+    }
 
     core::ProcessRandom().SetSeedSource(ClockSeed);
-    XSetErrorHandler(ReportXError);
+    GdkDisplay* gdk = gdk_display_get_default();
+    if (GDK_IS_X11_DISPLAY(gdk)) g_gdkDisplay = gdk_x11_display_get_xdisplay(gdk);
+    g_gdkErrors = XSetErrorHandler(ReportXError);
     XSetIOErrorHandler(LostDisplay);
     try {
-        Application application(profile, core::ProcessRandom(), settings);
+        Application application(profile, core::ProcessRandom(), settings, linux_config::ConfigHome());
         return application.Run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", g_program, e.what());

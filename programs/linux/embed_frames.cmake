@@ -1,7 +1,9 @@
 # Writes the frames of one program, as listed in the art's frames.rc, into an assembly
 # file that links each PNG in unchanged (.incbin) and a C++ table of their names. The
 # frames drawn at twice the size ("<name>@2x") stay out: nothing on X11 shows them yet.
-#   cmake -DRC=<frames.rc> -DASM=<out.S> -DTABLE=<out.cpp> -P embed_frames.cmake
+# ART lists the desktop's pictures (tray icon sizes, like glyph, settings picture) as
+# name=path items; they go into a second table the same way.
+#   cmake -DRC=<frames.rc> -DASM=<out.S> -DTABLE=<out.cpp> "-DART=<name=path;...>" -P embed_frames.cmake
 file(STRINGS "${RC}" lines REGEX "RCDATA")
 set(asm "/* Generated from ${RC}: do not edit. */\n    .section .rodata.frames,\"a\"\n")
 set(table "// Generated from ${RC}: do not edit.\n#include \"embedded_frames.h\"\n\n")
@@ -27,7 +29,27 @@ endforeach()
 if(index EQUAL 0)
     message(FATAL_ERROR "${RC}: no frames listed")
 endif()
+set(frame_count ${index})
+set(art_entries "")
+foreach(item IN LISTS ART)
+    if(NOT item MATCHES "^([^=]+)=(.+)$")
+        message(FATAL_ERROR "ART: cannot read the item: ${item}")
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    set(path "${CMAKE_MATCH_2}")
+    if(NOT EXISTS "${path}")
+        message(FATAL_ERROR "ART: the picture ${name} is missing: ${path}")
+    endif()
+    string(APPEND asm "    .globl embedded_frame_${index}\n    .globl embedded_frame_${index}_end\n    .balign 16\nembedded_frame_${index}:\n    .incbin \"${path}\"\nembedded_frame_${index}_end:\n")
+    string(APPEND table "extern \"C\" const unsigned char embedded_frame_${index}[], embedded_frame_${index}_end[];\n")
+    string(APPEND art_entries "    {\"${name}\", embedded_frame_${index}, embedded_frame_${index}_end},\n")
+    math(EXPR index "${index} + 1")
+endforeach()
+list(LENGTH ART art_count)
+if(art_count EQUAL 0)
+    set(art_entries "    {nullptr, nullptr, nullptr},\n")
+endif()
 string(APPEND asm "    .section .note.GNU-stack,\"\",@progbits\n")
-string(APPEND table "\nnamespace x11 {\nconst EmbeddedFrame kEmbeddedFrames[] = {\n${entries}};\nconst std::size_t kEmbeddedFrameCount = ${index};\n}  // namespace x11\n")
+string(APPEND table "\nnamespace x11 {\nconst EmbeddedFrame kEmbeddedFrames[] = {\n${entries}};\nconst std::size_t kEmbeddedFrameCount = ${frame_count};\nconst EmbeddedFrame kEmbeddedArt[] = {\n${art_entries}};\nconst std::size_t kEmbeddedArtCount = ${art_count};\n}  // namespace x11\n")
 file(WRITE "${ASM}" "${asm}")
 file(WRITE "${TABLE}" "${table}")

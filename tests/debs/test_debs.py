@@ -141,8 +141,10 @@ class PackageContents(unittest.TestCase):
                 self.assertIn("--count", options)
                 for option in options:
                     self.assertIn(option, page)
-                low, high, default = re.search(r"(\d+) to (\d+) \(default (\d+)\)", usage).groups()
-                self.assertIn(f"{low} to {high} ({default} when not given)", page)
+                low, high, default = re.search(r"(\d+) to (\d+) \(default: the settings' number, (\d+) at first\)",
+                                               usage).groups()
+                self.assertIn(f"{low} to {high} (when not given, the number in the settings: {default} until it is "
+                              "changed)", page)
 
 
 @unittest.skipUnless(os.geteuid() == 0, "installing the packages needs root")

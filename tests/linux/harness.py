@@ -15,6 +15,7 @@ from Xlib.protocol import event as xevent
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.environ.get("NATIVE_BUILD", os.path.join(ROOT, "build", "native"))
 SCREEN = (1024, 768)
+CONTROL_CAPTIONS = {"zorvane": "Zorvane 1.0", "quellum": "Quellum 1.3"}
 
 _live = []  # every process started here that may still run
 
@@ -83,8 +84,13 @@ class Session:
             if not number:
                 raise RuntimeError("Xvfb did not start")
             self.name = ":" + number
-            self.env = dict(os.environ, DISPLAY=self.name, HOME=self.home)
-            self.env.pop("XAUTHORITY", None)
+            # The programs' settings and autostart entry go below this HOME; no session
+            # bus, so nothing reaches the user's tray.
+            self.env = dict(os.environ, DISPLAY=self.name, HOME=self.home,
+                            DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.home, "no-bus"),
+                            XDG_RUNTIME_DIR=self.home, NO_AT_BRIDGE="1")
+            for name in ("XAUTHORITY", "XDG_CONFIG_HOME", "WAYLAND_DISPLAY"):
+                self.env.pop(name, None)
             self.d = display.Display(self.name)
             self.root = self.d.screen().root
             # Xvfb draws the pointer into the screen's pixels, and under a compositor
@@ -229,7 +235,10 @@ class Program:
                 if not pid or pid[0] != self.proc.pid:
                     continue
                 if w.get_attributes().win_class == X.InputOnly:
-                    control = w
+                    # GTK's hidden leader window carries the pid and class too; ours
+                    # has the settings window's caption.
+                    if w.get_wm_name() == CONTROL_CAPTIONS[self.name]:
+                        control = w
                 else:
                     sprites.append(w)
             except Exception:  # a window that went meanwhile

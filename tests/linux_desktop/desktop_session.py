@@ -183,6 +183,28 @@ def keyboard_grabbed(display):
         return status == 1  # AlreadyGrabbed
 
 
+class WindowGone(Exception):
+    """A window went while xwininfo read it: what was asked is to be read again."""
+
+
+def xwininfo(env, *args):
+    """xwininfo's report; WindowGone when a window it was reading went meanwhile."""
+    result = subprocess.run(["xwininfo", *args], env=env, capture_output=True, text=True)
+    if result.returncode != 0:
+        raise WindowGone(result.stderr.strip())
+    return result.stdout
+
+
+def settled(read, tries=50):
+    """read()'s answer once no window goes while it runs."""
+    for _ in range(tries):
+        try:
+            return read()
+        except WindowGone:
+            time.sleep(0.02)
+    raise AssertionError("windows kept going while the window tree was read")
+
+
 def wait_for(condition, what, timeout=WAIT):
     deadline = time.monotonic() + timeout
     while True:

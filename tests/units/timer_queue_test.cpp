@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,23 @@ TEST(TimerQueue, OnAGridATimerRestartedByAHandlerCountsFromTheRound) {
     c.At(14);
     EXPECT_EQ(c.fired, (std::vector<std::string>{"first", "first", "first", "other"}))
         << "other, restarted in the round of 4 ms, is due at 14 ms and not a step later";
+}
+
+TEST(TimerQueue, AnErrorLeavingAHandlerEndsTheRound) {
+    Clock c(2000);
+    auto failing = c.queue.Add([] { throw std::runtime_error("no such frame"); });
+    failing->SetInterval(10);
+    failing->SetEnabled(true);
+    c.now = 10300;
+    EXPECT_THROW(c.queue.Fire(), std::runtime_error);
+    failing.reset();
+    // Started outside any round, 30 ms later: its period counts from now, not from the
+    // grid point of the round the error left.
+    c.now = 40100;
+    auto later = c.Add("later", 10);
+    EXPECT_EQ(c.queue.NextDue(), 52000) << "due at 50.1 ms, up to the grid";
+    c.At(52);
+    EXPECT_EQ(c.fired, std::vector<std::string>{"later"});
 }
 
 }  // namespace

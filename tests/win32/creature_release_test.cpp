@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "clFly.h"
+#include "creature.h"
+#include "creatures.h"
 #include "forms/application.h"
 #include "forms/timer.h"
 #include "main.h"
@@ -39,7 +41,7 @@ HWND WaitForOwnBox(DWORD limitMs) {
 }  // namespace
 
 TEST(CreatureRelease, CloseAllInsideABoxOfItsOwnTickFreesTheCreatureWhenTheTickReturns) {
-    auto* fly = new TFlyForm;
+    auto* fly = static_cast<TFlyForm*>(&AddFly(true));
     // A window given layered attributes refuses every layered update: the next tick that
     // presents opens the "No!!!!!" box, inside the tick.
     ASSERT_TRUE(SetLayeredWindowAttributes(fly->Form()->Handle(), 0, 255, LWA_ALPHA));
@@ -52,7 +54,7 @@ TEST(CreatureRelease, CloseAllInsideABoxOfItsOwnTickFreesTheCreatureWhenTheTickR
     closeAll.OnTimer = [&] {
         if (!boxOpen || closed) return;
         CloseAllFlies();
-        aliveInsideTheTick = TFlyForm::LiveCount();
+        aliveInsideTheTick = units::Creature::LiveCount();
         closed = true;
     };
     std::thread user([&] {
@@ -62,7 +64,7 @@ TEST(CreatureRelease, CloseAllInsideABoxOfItsOwnTickFreesTheCreatureWhenTheTickR
         while (!closed) Sleep(10);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
-    for (DWORD start = GetTickCount(); !(closed && TFlyForm::LiveCount() == 0) && GetTickCount() - start < 25000;) {
+    for (DWORD start = GetTickCount(); !(closed && units::Creature::LiveCount() == 0) && GetTickCount() - start < 25000;) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         Application->ProcessMessages();
     }
@@ -70,5 +72,5 @@ TEST(CreatureRelease, CloseAllInsideABoxOfItsOwnTickFreesTheCreatureWhenTheTickR
     closeAll.SetEnabled(false);
     ASSERT_TRUE(closed) << "no presentation failed inside a tick";
     EXPECT_EQ(aliveInsideTheTick, 1) << "the creature was freed while its tick was still running";
-    EXPECT_EQ(TFlyForm::LiveCount(), 0) << "the creature stayed after its tick returned";
+    EXPECT_EQ(units::Creature::LiveCount(), 0) << "the creature stayed after its tick returned";
 }

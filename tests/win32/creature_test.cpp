@@ -6,6 +6,9 @@
 #include "base/random.h"
 #include "box_watcher.h"
 #include "clFly.h"
+#include "commands.h"
+#include "creature.h"
+#include "creatures.h"
 #include "forms/application.h"
 #include "forms/component.h"
 #include "forms/dialogs.h"
@@ -27,16 +30,42 @@ int SpriteWindows() {
 
 TEST(Creature, CloseAllFliesFreesWindowsTimersAndTheCreaturesThemselves) {
     long components = forms::TComponent::LiveCount();
-    for (int i = 0; i < 3; ++i) new TFlyForm;
-    EXPECT_EQ(TFlyForm::LiveCount(), 3);
+    for (int i = 0; i < 3; ++i) AddFly(true);
+    EXPECT_EQ(units::Creature::LiveCount(), 3);
     EXPECT_EQ(SpriteWindows(), 3);
     forms::Application->ProcessMessages();
     CloseAllFlies();
     EXPECT_EQ(SpriteWindows(), 0);
-    EXPECT_EQ(TFlyForm::LiveCount(), 0) << "creature objects left behind";
+    EXPECT_EQ(units::Creature::LiveCount(), 0) << "creature objects left behind";
     EXPECT_EQ(forms::TComponent::LiveCount(), components) << "windows or timers left behind";
     CloseAllFlies();  // with none alive: nothing happens
     EXPECT_EQ(forms::TComponent::LiveCount(), components);
+}
+
+TEST(Creature, OnTopAndCloseAllReachEverySpriteWindowHiddenOnesTooAndNothingElse) {
+    auto* other = new forms::TForm(Application);  // as the control window is
+    other->SetName("frmOther");
+    HWND otherHandle = other->Handle();
+    const long components = forms::TComponent::LiveCount();
+    HWND handles[3];
+    for (HWND& h : handles) h = static_cast<TFlyForm&>(AddFly(false)).Form()->Handle();
+    TFlyForm::OfComponent(Application->Components(Application->ComponentCount() - 2))->Hide();  // the second
+
+    auto topmost = [](HWND h) { return (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    for (bool onTop : {true, false}) {
+        units::ApplyOnTop(Creatures(), onTop);
+        for (HWND h : handles) EXPECT_EQ(topmost(h), onTop);
+        EXPECT_FALSE(IsWindowVisible(handles[1])) << "restacking showed a hidden creature";
+        EXPECT_FALSE(topmost(otherHandle));
+    }
+
+    CloseAllFlies();
+    EXPECT_EQ(SpriteWindows(), 0);
+    EXPECT_EQ(units::Creature::LiveCount(), 0) << "a hidden creature was left behind";
+    for (HWND h : handles) EXPECT_FALSE(IsWindow(h));
+    EXPECT_TRUE(IsWindow(otherHandle));
+    EXPECT_EQ(forms::TComponent::LiveCount(), components) << "windows or timers left behind";
+    delete other;
 }
 
 TEST(Creature, ANameClashDrawsAgainInsteadOfFailing) {
@@ -49,7 +78,7 @@ TEST(Creature, ANameClashDrawsAgainInsteadOfFailing) {
         auto* squatter = new forms::TComponent(Application);
         squatter->SetName(taken);
         TFlyForm* fly = nullptr;
-        EXPECT_NO_THROW(fly = new TFlyForm);
+        EXPECT_NO_THROW(fly = static_cast<TFlyForm*>(&AddFly(true)));
         bool sameTick = fly && fly->Form()->Name().rfind("frmPngFly" + std::to_string(tick), 0) == 0;
         if (fly) EXPECT_FALSE(forms::SameText(fly->Form()->Name(), taken));
         delete squatter;
@@ -60,9 +89,9 @@ TEST(Creature, ANameClashDrawsAgainInsteadOfFailing) {
 }
 
 TEST(Creature, AFailingPresentationShowsOneBoxAtATimeAndRecovers) {
-    auto* fly = new TFlyForm;
-    fly->Flight().FFrameName = "9_99";  // no such frame
-    EXPECT_THROW(fly->ShowFrame(), forms::EPNGError);
+    auto& fly = static_cast<units::Creature&>(static_cast<TFlyForm&>(AddFly(true)).Creature());
+    fly.Flight().FFrameName = "9_99";  // no such frame
+    EXPECT_THROW(fly.ShowFrame(), forms::EPNGError);
 
     // A timer presents again and again while the box of the first failure is open.
     BoxWatcher watcher(600);
@@ -71,11 +100,11 @@ TEST(Creature, AFailingPresentationShowsOneBoxAtATimeAndRecovers) {
     int presentations = 0;
     ticker.OnTimer = [&] {
         ++presentations;
-        fly->Flight().FFrameName = "9_99";
-        fly->ShowFrame();
+        fly.Flight().FFrameName = "9_99";
+        fly.ShowFrame();
     };
     Application->Guard([&] {
-        fly->ShowFrame();
+        fly.ShowFrame();
         return 0;
     });
     ticker.SetEnabled(false);
@@ -85,7 +114,7 @@ TEST(Creature, AFailingPresentationShowsOneBoxAtATimeAndRecovers) {
     EXPECT_EQ(seen.boxesAtOnce, 1);
 
     // The failure stops: the next presentation works.
-    fly->Flight().FFrameName = "3_4";
-    EXPECT_NO_THROW(fly->ShowFrame());
+    fly.Flight().FFrameName = "3_4";
+    EXPECT_NO_THROW(fly.ShowFrame());
     CloseAllFlies();
 }

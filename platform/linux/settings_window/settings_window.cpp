@@ -57,10 +57,10 @@ std::string SitePage(const char* path) { return std::string("https://") + SITE_H
 SettingsWindow::SettingsWindow(const core::ProductProfile& profile, const SettingsArt& art,
                                units::SettingsWindowOwner& owner, Options options)
     : profile_(profile),
-      design_(DesignOf(profile)),
+      design_(units::DesignOf(profile)),
       options_(std::move(options)),
-      rules_(DesignOf(profile).picture, *this, owner),
-      likeTop_(DesignOf(profile).like.top) {
+      rules_(units::DesignOf(profile).picture, *this, owner),
+      likeTop_(units::DesignOf(profile).like.top) {
     Build(art);
     Set(core::DefaultSettings(profile_));
 }
@@ -73,7 +73,7 @@ SettingsWindow::~SettingsWindow() {
 }
 
 GtkWidget* SettingsWindow::BuildGroup() {
-    const SettingsDesign& d = design_;
+    const units::SettingsDesign& d = design_;
     GtkWidget* group = gtk_frame_new(d.groupCaption);
     gtk_widget_set_name(group, "GroupBox1");
     GtkWidget* grid = gtk_grid_new();
@@ -104,7 +104,7 @@ GtkWidget* SettingsWindow::BuildGroup() {
 }
 
 void SettingsWindow::Build(const SettingsArt& art) {
-    const SettingsDesign& d = design_;
+    const units::SettingsDesign& d = design_;
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(window_);
     gtk_window_set_title(GTK_WINDOW(window_), profile_.controlCaption);

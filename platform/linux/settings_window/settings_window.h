@@ -75,7 +75,7 @@ private:
     static gboolean OnBobTimer(gpointer self);
 
     const core::ProductProfile& profile_;
-    const SettingsDesign& design_;
+    const units::SettingsDesign& design_;
     Options options_;
     units::SettingsWindowRules rules_;
     GtkWidget* window_ = nullptr;

@@ -85,8 +85,8 @@ bool Wanted(GVariant* names, const char* name) {
 
 }  // namespace
 
-DBusMenu::DBusMenu(GDBusConnection* connection, std::string objectPath, std::vector<TrayMenuEntry> entries,
-                   std::function<void(TrayCommand)> run)
+DBusMenu::DBusMenu(GDBusConnection* connection, std::string objectPath, std::vector<units::TrayMenuEntry> entries,
+                   std::function<void(units::TrayCommand)> run)
     : connection_(connection), objectPath_(std::move(objectPath)), entries_(std::move(entries)), run_(std::move(run)) {
     static const GDBusInterfaceVTable vtable{OnMethodCall, OnGetProperty, nullptr, {}};
     registration_ =
@@ -106,7 +106,7 @@ GVariant* DBusMenu::Properties(int id, GVariant* names) const {
         if (Wanted(names, "children-display")) g_variant_builder_add(&props, "{sv}", "children-display", g_variant_new_string("submenu"));
         return g_variant_builder_end(&props);
     }
-    const TrayMenuEntry& entry = entries_[static_cast<std::size_t>(id - 1)];
+    const units::TrayMenuEntry& entry = entries_[static_cast<std::size_t>(id - 1)];
     if (entry.separator) {
         if (Wanted(names, "type")) g_variant_builder_add(&props, "{sv}", "type", g_variant_new_string("separator"));
     } else {
@@ -186,7 +186,7 @@ void DBusMenu::OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const 
             return;
         }
         const bool click = std::strcmp(event, "clicked") == 0 && menu->Clickable(id);
-        const TrayCommand command = click ? menu->entries_[static_cast<std::size_t>(id - 1)].command : TrayCommand::Settings;
+        const units::TrayCommand command = click ? menu->entries_[static_cast<std::size_t>(id - 1)].command : units::TrayCommand::Settings;
         const auto run = menu->run_;
         g_dbus_method_invocation_return_value(invocation, nullptr);
         // The caller has its answer first; the menu is not touched after (a command may end it).
@@ -200,7 +200,7 @@ void DBusMenu::OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const 
         const gchar* event = nullptr;
         GVariant* data = nullptr;
         guint32 timestamp = 0;
-        std::vector<TrayCommand> commands;
+        std::vector<units::TrayCommand> commands;
         while (g_variant_iter_next(events, "(i&svu)", &id, &event, &data, &timestamp)) {
             if (!menu->IsItem(id))
                 g_variant_builder_add(&errors, "i", id);
@@ -211,7 +211,7 @@ void DBusMenu::OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const 
         g_variant_iter_free(events);
         const auto run = menu->run_;
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
-        for (TrayCommand command : commands) run(command);
+        for (units::TrayCommand command : commands) run(command);
     } else if (std::strcmp(method, "AboutToShow") == 0) {
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
     } else if (std::strcmp(method, "AboutToShowGroup") == 0) {

@@ -16,8 +16,8 @@ namespace linux_tray {
 // not touched after a command ran.
 class DBusMenu {
 public:
-    DBusMenu(GDBusConnection* connection, std::string objectPath, std::vector<TrayMenuEntry> entries,
-             std::function<void(TrayCommand)> run);
+    DBusMenu(GDBusConnection* connection, std::string objectPath, std::vector<units::TrayMenuEntry> entries,
+             std::function<void(units::TrayCommand)> run);
     ~DBusMenu();
     DBusMenu(const DBusMenu&) = delete;
     DBusMenu& operator=(const DBusMenu&) = delete;
@@ -40,8 +40,8 @@ private:
 
     GDBusConnection* connection_;
     std::string objectPath_;
-    std::vector<TrayMenuEntry> entries_;
-    std::function<void(TrayCommand)> run_;
+    std::vector<units::TrayMenuEntry> entries_;
+    std::function<void(units::TrayCommand)> run_;
     guint registration_ = 0;
 };
 

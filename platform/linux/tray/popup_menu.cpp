@@ -3,15 +3,15 @@
 namespace linux_tray {
 
 void PopupMenu::OnActivate(GtkMenuItem*, gpointer binding) {
-    auto* b = static_cast<std::pair<PopupMenu*, TrayCommand>*>(binding);
+    auto* b = static_cast<std::pair<PopupMenu*, units::TrayCommand>*>(binding);
     const auto run = b->first->run_;
     run(b->second);  // nothing of the menu is touched after
 }
 
-PopupMenu::PopupMenu(const std::vector<TrayMenuEntry>& entries, std::function<void(TrayCommand)> run)
+PopupMenu::PopupMenu(const std::vector<units::TrayMenuEntry>& entries, std::function<void(units::TrayCommand)> run)
     : menu_(gtk_menu_new()), run_(std::move(run)) {
     g_object_ref_sink(menu_);
-    for (const TrayMenuEntry& entry : entries) {
+    for (const units::TrayMenuEntry& entry : entries) {
         if (entry.separator) {
             gtk_menu_shell_append(GTK_MENU_SHELL(menu_), gtk_separator_menu_item_new());
             continue;
@@ -22,7 +22,7 @@ PopupMenu::PopupMenu(const std::vector<TrayMenuEntry>& entries, std::function<vo
             gtk_label_set_markup(GTK_LABEL(gtk_bin_get_child(GTK_BIN(item))), markup);
             g_free(markup);
         }
-        auto* binding = new std::pair<PopupMenu*, TrayCommand>(this, entry.command);
+        auto* binding = new std::pair<PopupMenu*, units::TrayCommand>(this, entry.command);
         items_.push_back(binding);
         g_signal_connect(item, "activate", G_CALLBACK(OnActivate), binding);
         gtk_menu_shell_append(GTK_MENU_SHELL(menu_), item);

@@ -12,7 +12,7 @@ namespace linux_tray {
 // and status-notifier hosts that ask for it); the default item is drawn bold.
 class PopupMenu {
 public:
-    PopupMenu(const std::vector<TrayMenuEntry>& entries, std::function<void(TrayCommand)> run);
+    PopupMenu(const std::vector<units::TrayMenuEntry>& entries, std::function<void(units::TrayCommand)> run);
     ~PopupMenu();
     PopupMenu(const PopupMenu&) = delete;
     PopupMenu& operator=(const PopupMenu&) = delete;
@@ -26,8 +26,8 @@ private:
     static void OnActivate(GtkMenuItem*, gpointer binding);
 
     GtkWidget* menu_;
-    std::function<void(TrayCommand)> run_;
-    std::vector<std::pair<PopupMenu*, TrayCommand>*> items_;
+    std::function<void(units::TrayCommand)> run_;
+    std::vector<std::pair<PopupMenu*, units::TrayCommand>*> items_;
 };
 
 }  // namespace linux_tray

@@ -30,7 +30,7 @@ struct TrayIcon::Impl {
     const core::ProductProfile& profile;
     std::vector<IconImage> icons;
     Options options;
-    std::vector<TrayMenuEntry> entries;
+    std::vector<units::TrayMenuEntry> entries;
     Place place = Place::Undecided;
     bool reported = false;
     bool withdrawn = false;
@@ -41,21 +41,21 @@ struct TrayIcon::Impl {
     std::unique_ptr<XEmbedTrayIcon> xembed;
     std::unique_ptr<PopupMenu> popup;
 
-    std::deque<TrayCommand> queued;
+    std::deque<units::TrayCommand> queued;
     GSourceId runner;
 
     Impl(const core::ProductProfile& p, std::vector<IconImage> i, Options o)
-        : profile(p), icons(std::move(i)), options(std::move(o)), entries(TrayMenuEntries(p)) {}
+        : profile(p), icons(std::move(i)), options(std::move(o)), entries(units::TrayMenuEntries(p)) {}
 
     // Commands run from the main loop, one per idle call, never inside a callback.
-    void Queue(TrayCommand command) {
+    void Queue(units::TrayCommand command) {
         queued.push_back(command);
         if (queued.size() == 1) runner.reset(g_idle_add(RunQueued, this));
     }
 
     static gboolean RunQueued(gpointer self) {
         auto* impl = static_cast<Impl*>(self);
-        const TrayCommand command = impl->queued.front();
+        const units::TrayCommand command = impl->queued.front();
         impl->queued.pop_front();
         const bool more = !impl->queued.empty();
         if (!more) impl->runner.forget();
@@ -88,10 +88,10 @@ struct TrayIcon::Impl {
 
     void MakeXEmbed() {
         if (xembed || !Display()) return;
-        popup = std::make_unique<PopupMenu>(entries, [this](TrayCommand c) { Queue(c); });
+        popup = std::make_unique<PopupMenu>(entries, [this](units::TrayCommand c) { Queue(c); });
         xembed = std::make_unique<XEmbedTrayIcon>(
             Display(), profile.trayTip, icons,
-            XEmbedTrayIcon::Events{[this] { Queue(TrayCommand::Settings); },
+            XEmbedTrayIcon::Events{[this] { Queue(units::TrayCommand::Settings); },
                                    [this](const GdkEvent* trigger) { popup->Popup(trigger); },
                                    [this](bool docked) { OnDocked(docked); }});
     }
@@ -135,10 +135,10 @@ struct TrayIcon::Impl {
         }
         // The session bus going away must not end the program.
         g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
-        dbusMenu = std::make_unique<DBusMenu>(bus.get(), kMenuPath, entries, [this](TrayCommand c) { Queue(c); });
+        dbusMenu = std::make_unique<DBusMenu>(bus.get(), kMenuPath, entries, [this](units::TrayCommand c) { Queue(c); });
         item = std::make_unique<StatusNotifierItem>(
             bus.get(), ItemLook{ProgramId(profile), profile.trayTip, icons}, kMenuPath,
-            StatusNotifierItem::Events{[this] { Queue(TrayCommand::Settings); },
+            StatusNotifierItem::Events{[this] { Queue(units::TrayCommand::Settings); },
                                        [this](int x, int y) {
                                            MakeXEmbed();
                                            if (popup) popup->PopupAt(x, y);

@@ -27,7 +27,7 @@ public:
     enum class Place { Undecided, StatusNotifier, XEmbed, Nowhere };
 
     struct Options {
-        std::function<void(TrayCommand)> run;
+        std::function<void(units::TrayCommand)> run;
         // Told once when neither a watcher nor a tray is there; stderr when not set.
         std::function<void(const std::string&)> report;
         // Every change of place, for logs and tests.

@@ -1,30 +1,32 @@
 #include "forms/timer.h"
 
 #include <algorithm>
-#include <climits>
 #include <utility>
-#include <vector>
 
 #include "forms/application.h"
 
 namespace forms {
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner), id_(Application->Timers().Add(this)) {
-    Application->Timers().Restart(this);
+TTimer::TTimer(TComponent* owner)
+    : TComponent(owner), timer_(Application->Timers().Add([this] {
+          if (OnTimer) OnTimer();
+      })) {
+    timer_->SetEnabled(true);
+    Application->Timers().Changed();
 }
 
-TTimer::~TTimer() { Application->Timers().Remove(id_); }
+TTimer::~TTimer() = default;
 
 void TTimer::SetEnabled(bool enabled) {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    Application->Timers().Restart(this);
+    if (enabled == timer_->Enabled()) return;
+    timer_->SetEnabled(enabled);
+    Application->Timers().Changed();
 }
 
 void TTimer::SetInterval(unsigned milliseconds) {
-    if (milliseconds == interval_) return;
-    interval_ = milliseconds;
-    Application->Timers().Restart(this);
+    if (milliseconds == Interval()) return;
+    timer_->SetInterval(static_cast<int>(milliseconds));
+    Application->Timers().Changed();
 }
 
 long long TimerQueue::Now() {
@@ -38,36 +40,27 @@ long long TimerQueue::Now() {
     return c.QuadPart / frequency * 1000000 + c.QuadPart % frequency * 1000000 / frequency;
 }
 
+TimerQueue::TimerQueue(HWND window) : window_(window), queue_(Now) {}
+
 TimerQueue::~TimerQueue() {
     if (armedFor_ >= 0) KillTimer(window_, kWindowTimerId);
 }
 
-UINT_PTR TimerQueue::Add(TTimer* timer) {
-    UINT_PTR id = nextId_++;
-    timers_[id] = timer;
-    return id;
+std::unique_ptr<units::TimerQueue::Timer> TimerQueue::Add(std::function<void()> onTick) {
+    return queue_.Add(std::move(onTick));
 }
 
-void TimerQueue::Remove(UINT_PTR id) { timers_.erase(id); }
-
-void TimerQueue::Restart(TTimer* timer) {
-    if (!timer->Running()) return;
-    timer->due_ = Now() + static_cast<long long>(timer->interval_) * 1000;
+void TimerQueue::Changed() {
     // Inside a round the queue is armed once at its end.
-    if (!firing_ && (armedFor_ < 0 || timer->due_ < armedFor_)) Arm();
+    if (firing_) return;
+    const auto next = queue_.NextDue();
+    if (next && (armedFor_ < 0 || *next < armedFor_)) Arm();
 }
 
 void TimerQueue::Fire() {
-    // Identifiers, not pointers: a handler may free timers, or open a modal box whose
-    // loop runs a round of its own.
-    long long now = Now();
-    std::vector<std::pair<long long, UINT_PTR>> due;
-    for (const auto& [id, timer] : timers_)
-        if (timer->Running() && timer->due_ <= now + 500) due.emplace_back(timer->due_, id);
-    std::sort(due.begin(), due.end());
-
-    // The round ends the same way when a handler's error leaves through here (the window
-    // procedure shows it): left marked as firing, the queue would never arm itself again.
+    // A handler may open a modal box whose loop runs a round of its own. The round ends
+    // the same way when a handler's error leaves through here (the window procedure
+    // shows it): left marked as firing, the queue would never arm itself again.
     struct RoundEnd {
         TimerQueue& queue;
         bool outer;
@@ -78,29 +71,20 @@ void TimerQueue::Fire() {
     } end{*this, !firing_};
     firing_ = true;
     armedFor_ = -1;
-    for (const auto& entry : due) {
-        auto it = timers_.find(entry.second);
-        if (it == timers_.end()) continue;
-        TTimer* timer = it->second;
-        if (!timer->Running() || timer->due_ != entry.first) continue;  // changed meanwhile
-        timer->due_ = Now() + static_cast<long long>(timer->interval_) * 1000;
-        if (timer->OnTimer) timer->OnTimer();
-    }
+    queue_.Fire();
 }
 
 void TimerQueue::Arm() {
-    long long next = LLONG_MAX;
-    for (const auto& entry : timers_)
-        if (entry.second->Running()) next = std::min(next, entry.second->due_);
-    if (next == LLONG_MAX) {
+    const auto next = queue_.NextDue();
+    if (!next) {
         if (armedFor_ >= 0) KillTimer(window_, kWindowTimerId);
         armedFor_ = -1;
         return;
     }
-    long long waitMs = (next - Now() + 999) / 1000;
+    long long waitMs = (*next - Now() + 999) / 1000;
     UINT elapse = static_cast<UINT>(std::max<long long>(1, std::min<long long>(waitMs, 0x7FFFFFFF)));
     SetTimer(window_, kWindowTimerId, elapse, nullptr);
-    armedFor_ = next;
+    armedFor_ = *next;
 }
 
 }  // namespace forms

@@ -2,9 +2,10 @@
 #include <windows.h>
 
 #include <functional>
-#include <unordered_map>
+#include <memory>
 
 #include "forms/component.h"
+#include "timer_queue.h"
 
 namespace forms {
 
@@ -15,39 +16,34 @@ public:
     explicit TTimer(TComponent* owner);
     ~TTimer() override;
 
-    bool Enabled() const { return enabled_; }
+    bool Enabled() const { return timer_->Enabled(); }
     void SetEnabled(bool enabled);
-    unsigned Interval() const { return interval_; }
+    unsigned Interval() const { return static_cast<unsigned>(timer_->Interval()); }
     void SetInterval(unsigned milliseconds);
 
     std::function<void()> OnTimer;
 
 private:
-    friend class TimerQueue;
-    bool Running() const { return enabled_ && interval_ != 0; }
-
-    UINT_PTR id_;
-    bool enabled_ = true;
-    unsigned interval_ = 1000;
-    long long due_ = 0;  // microseconds on the queue's clock
+    std::unique_ptr<units::TimerQueue::Timer> timer_;
 };
 
-// Every timer of the process rides on one window-system timer, armed for the earliest
-// due one: a hundred creatures ticking every 10 ms cost one timer message per tick round
-// instead of a hundred. The window-system timer also fires inside modal loops (message
-// boxes, menus), so the timers go on ticking there too.
+// Every timer of the process rides on the shared timer queue and one window-system timer,
+// armed for the earliest due one: a hundred creatures ticking every 10 ms cost one timer
+// message per tick round instead of a hundred. The window-system timer also fires inside
+// modal loops (message boxes, menus), so the timers go on ticking there too.
 class TimerQueue {
 public:
-    explicit TimerQueue(HWND window) : window_(window) {}
+    explicit TimerQueue(HWND window);
     ~TimerQueue();
 
-    UINT_PTR Add(TTimer* timer);
-    void Remove(UINT_PTR id);
-    // After a change of interval or state: a fresh period from now.
-    void Restart(TTimer* timer);
+    // A new timer, stopped.
+    std::unique_ptr<units::TimerQueue::Timer> Add(std::function<void()> onTick);
+    // After a change of a timer's interval or state: the window-system timer follows
+    // when that timer is now the first due.
+    void Changed();
     // The window-system timer fired: runs the due timers, earliest first.
     void Fire();
-    size_t Count() const { return timers_.size(); }
+    size_t Count() const { return queue_.Count(); }
 
     static constexpr UINT_PTR kWindowTimerId = 1;
     static long long Now();
@@ -56,8 +52,7 @@ private:
     void Arm();
 
     HWND window_;
-    std::unordered_map<UINT_PTR, TTimer*> timers_;
-    UINT_PTR nextId_ = 1;
+    units::TimerQueue queue_;  // periods count from each firing, as the window system's do
     long long armedFor_ = -1;  // due time the window-system timer is set for; -1 when off
     bool firing_ = false;
 };

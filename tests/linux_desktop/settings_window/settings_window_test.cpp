@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 using linux_settings::SettingsWindow;
-using SettingsDesignBox = linux_settings::DesignBox;
+using SettingsDesignBox = units::DesignBox;
 
 namespace {
 
@@ -411,7 +411,7 @@ TEST(SettingsWindow, ShownOnTheScreenNearItsDesignedPlaceAndPhotographed) {
         // Wholly on the screen, at the designed place or as near it as the screen allows.
         int x = 0, y = 0;
         gdk_window_get_origin(window, &x, &y);
-        const SettingsDesignBox designed = linux_settings::DesignOf(*profile).window;
+        const SettingsDesignBox designed = units::DesignOf(*profile).window;
         GdkScreen* screen = gdk_window_get_screen(window);
         EXPECT_GE(x, 0);
         EXPECT_GE(y, 0);
@@ -422,7 +422,7 @@ TEST(SettingsWindow, ShownOnTheScreenNearItsDesignedPlaceAndPhotographed) {
         GdkPixbuf* shot =
             gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window));
         ASSERT_NE(shot, nullptr);
-        const std::string file = std::string(SCREENSHOT_DIR) + "/" + linux_settings::DesignOf(*profile).likeName + ".png";
+        const std::string file = std::string(SCREENSHOT_DIR) + "/" + units::DesignOf(*profile).likeName + ".png";
         EXPECT_TRUE(gdk_pixbuf_save(shot, file.c_str(), "png", nullptr, nullptr));
         g_object_unref(shot);
         std::printf("screenshot: %s\n", file.c_str());

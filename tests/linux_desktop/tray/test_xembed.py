@@ -9,7 +9,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from desktop_session import Session, keyboard_grabbed, selection_owned, wait_for  # noqa: E402
+from desktop_session import Session, keyboard_grabbed, selection_owned, settled, wait_for, xwininfo  # noqa: E402
 
 HOST = os.environ["TRAY_HOST"]
 WATCHER = os.path.join(os.path.dirname(__file__), "fake_watcher.py")
@@ -38,11 +38,15 @@ class XEmbedTest(unittest.TestCase):
 
     def icon_window(self, tip="Zorvane"):
         """The icon's window and its parent, from the window tree; None when absent."""
-        tree = self.x("xwininfo", "-root", "-tree")
+        return settled(lambda: self._icon_window(tip))
+
+    def _icon_window(self, tip):
+        env = self.session.env
+        tree = xwininfo(env, "-root", "-tree")
         match = re.search(r'^\s*(0x[0-9a-f]+) "' + re.escape(tip) + '": \\("linux_tray_host"', tree, re.M)
         if not match:
             return None
-        info = self.x("xwininfo", "-id", match.group(1), "-tree")
+        info = xwininfo(env, "-id", match.group(1), "-tree")
         parent = re.search(r"Parent window id: (0x[0-9a-f]+)", info).group(1)
         root = re.search(r"Root window id: (0x[0-9a-f]+)", info).group(1)
         return match.group(1), parent, root
@@ -50,14 +54,14 @@ class XEmbedTest(unittest.TestCase):
     def ancestors(self, window):
         out = []
         while True:
-            info = self.x("xwininfo", "-id", window, "-tree")
+            info = xwininfo(self.session.env, "-id", window, "-tree")
             window = re.search(r"Parent window id: (0x[0-9a-f]+)", info).group(1)
             if window == re.search(r"Root window id: (0x[0-9a-f]+)", info).group(1):
                 return out
             out.append(window)
 
     def centre(self, window):
-        info = self.x("xwininfo", "-id", window)
+        info = xwininfo(self.session.env, "-id", window)
         value = {k: int(v) for k, v in re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info)}
         return (value["Absolute upper-left X"] + value["Width"] // 2,
                 value["Absolute upper-left Y"] + value["Height"] // 2)
@@ -69,12 +73,13 @@ class XEmbedTest(unittest.TestCase):
 
     def visible_menus(self):
         """Mapped top-level windows of the host: GTK's popup menus (the icon is the tray's child)."""
-        tree = self.x("xwininfo", "-root", "-children")
-        count = 0
-        for window in re.findall(r'^\s+(0x[0-9a-f]+) [^\n]*: \("linux_tray_host"', tree, re.M):
-            if "IsViewable" in self.x("xwininfo", "-id", window):
-                count += 1
-        return count
+        return settled(self._visible_menus)
+
+    def _visible_menus(self):
+        env = self.session.env
+        tree = xwininfo(env, "-root", "-children")
+        return sum("IsViewable" in xwininfo(env, "-id", window)
+                   for window in re.findall(r'^\s+(0x[0-9a-f]+) [^\n]*: \("linux_tray_host"', tree, re.M))
 
     def test_the_icon_docks_into_the_tray_and_its_clicks_run_settings_and_the_menu(self):
         self.start_tray()

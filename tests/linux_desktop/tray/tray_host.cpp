@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
 
     loop = g_main_loop_new(nullptr, FALSE);
     linux_tray::TrayIcon::Options options;
-    options.run = [](linux_tray::TrayCommand c) { Say(std::string("command ") + linux_tray::CommandName(c)); };
+    options.run = [](units::TrayCommand c) { Say(std::string("command ") + units::CommandName(c)); };
     options.placed = [](linux_tray::TrayIcon::Place p) { Say(std::string("placed ") + linux_tray::PlaceName(p)); };
     tray = std::make_unique<linux_tray::TrayIcon>(profile, linux_tray::DecodeIconPngs(pngs), std::move(options));
 

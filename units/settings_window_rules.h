@@ -1,9 +1,7 @@
 #pragma once
 
-// Portable: no platform header. The settings window's own rules, the same on every
-// platform: the like button's bob in Zorvane while the window is shown, and OK. The
-// Windows window (app/settings_window.cpp) carries the same rules in its own code; at
-// the programs' integration this file belongs with the other shared units.
+// The settings window's own rules, the same on every platform: the like button's bob in
+// Zorvane while the window is shown, and OK.
 namespace units {
 
 // The like button's bob: every half second while the window is shown the button moves

@@ -4,14 +4,14 @@
 
 #include "base/profile.h"
 
-// Portable: no platform header. The same menu as the Windows control window's popup menu
-// (app/main.cpp builds its own from the same texts); the two can share this at the
-// programs' integration.
-namespace linux_tray {
+// The tray icon's menu, the same on every platform: the Windows control window's popup
+// menu and the Linux programs' dbusmenu and GTK menus are all built from this list.
+namespace units {
 
 enum class TrayCommand { Settings, AddOne, AddFive, CloseAll, About, Exit };
 
 struct TrayMenuEntry {
+    const char* name;       // the item's component name on Windows ("Settings1", "N2", ...)
     bool separator;
     TrayCommand command;    // not for separators
     std::string label;      // UTF-8, no mnemonics
@@ -25,4 +25,4 @@ std::vector<TrayMenuEntry> TrayMenuEntries(const core::ProductProfile& profile);
 // "Settings", "AddOne", ...: for logs and tests.
 const char* CommandName(TrayCommand command);
 
-}  // namespace linux_tray
+}  // namespace units

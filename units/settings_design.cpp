@@ -1,6 +1,6 @@
 #include "settings_design.h"
 
-namespace linux_settings {
+namespace units {
 namespace {
 
 const SettingsDesign kZorvane{
@@ -53,4 +53,4 @@ const SettingsDesign& DesignOf(const core::ProductProfile& profile) {
     return profile.creature == core::CreatureKind::Butterfly ? kZorvane : kQuellum;
 }
 
-}  // namespace linux_settings
+}  // namespace units

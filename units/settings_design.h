@@ -1,7 +1,7 @@
 #pragma once
 #include "base/profile.h"
 
-namespace linux_settings {
+namespace units {
 
 // A rectangle of the Windows window's design at 96 dots per inch: left, top, width,
 // height, in the client area (or in the group box, for its children).
@@ -9,9 +9,8 @@ struct DesignBox {
     int left, top, width, height;
 };
 
-// Each program's settings window as designed on Windows, whose captions and relative
-// positions the GTK window keeps (app/settings_window.cpp holds the same table for the
-// Windows window; the two can become one at the programs' integration).
+// Each program's settings window as designed: the Windows window is built at these
+// places; the GTK window keeps the captions and the places relative to each other.
 struct SettingsDesign {
     DesignBox window;     // screen position and client size
     bool picture;         // the picture with the bobbing like button (Zorvane)
@@ -27,4 +26,4 @@ struct SettingsDesign {
 
 const SettingsDesign& DesignOf(const core::ProductProfile& profile);
 
-}  // namespace linux_settings
+}  // namespace units
