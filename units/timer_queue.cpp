@@ -37,13 +37,16 @@ void TimerQueue::Fire() {
     // Identifiers, not pointers: a handler may free timers.
     const long long now = now_();
     round_ = granularity_ ? now - now % granularity_ : now;
+    // On a grid only the timers due by the round's grid point: one due later waits for
+    // the next point even when an event wakes the process sooner.
+    const long long until = round_ + kSlackMicroseconds;
     std::vector<std::pair<long long, unsigned long>> due;
     for (const auto& [id, timer] : timers_)
-        if (timer->Running() && timer->due_ <= now + kSlackMicroseconds) due.emplace_back(timer->due_, id);
+        if (timer->Running() && timer->due_ <= until) due.emplace_back(timer->due_, id);
     std::sort(due.begin(), due.end());
 
     // The round ends the same way when a handler's error leaves through here: left marked
-    // as firing, every period started later would count from this round's grid point.
+    // as firing, every period started later would count from this round, not from now.
     struct RoundEnd {
         bool& firing;
         bool outer;
@@ -57,6 +60,7 @@ void TimerQueue::Fire() {
         if (it == timers_.end()) continue;
         Timer* timer = it->second;
         if (!timer->Running() || timer->due_ != dueAt) continue;  // changed meanwhile
+        periodStart_ = round_ - dueAt < granularity_ ? dueAt : round_;
         timer->due_ = PeriodStart() + static_cast<long long>(timer->interval_) * 1000;
         if (timer->onTick_) timer->onTick_();
     }

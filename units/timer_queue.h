@@ -44,10 +44,11 @@ public:
     };
 
     // With a granularity, timers fire on a grid of that many microseconds: a round
-    // wakes at a grid point, and the timers it fires or starts count their next period
-    // from that point. A timer is then at most one step late once, when it is started
-    // off the grid, and timers of equal intervals fire in the same rounds, so the
-    // process and the window system wake once for many of them. Without one, each
+    // wakes at a grid point and fires the timers due by then, so timers fire in the
+    // same rounds and the process and the window system wake once for many of them.
+    // A timer's periods still count from when it was due, not from the round, so it
+    // keeps its rate and is never more than one step late; only a round late by a
+    // step or more starts its next period afresh from the round. Without one, each
     // period counts from the moment its timer fires (as the window-system timers do).
     explicit TimerQueue(Clock now, long long granularityMicroseconds = 0)
         : now_(std::move(now)), granularity_(granularityMicroseconds) {}
@@ -75,12 +76,13 @@ public:
 
 private:
     // Where a period that starts now counts from.
-    long long PeriodStart() const { return granularity_ && firing_ ? round_ : now_(); }
+    long long PeriodStart() const { return granularity_ && firing_ ? periodStart_ : now_(); }
 
     Clock now_;
     long long granularity_;
     bool firing_ = false;
-    long long round_ = 0;  // the grid point of the round being fired
+    long long round_ = 0;        // the grid point of the round being fired
+    long long periodStart_ = 0;  // when the timer being fired was due (or the round, if it is late)
     std::map<unsigned long, Timer*> timers_;
     unsigned long nextId_ = 1;
 };

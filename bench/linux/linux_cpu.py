@@ -1,8 +1,16 @@
 """Whole-program benchmark of the native programs on X11: the CPU of the program and of
 the X server (and of the compositor, shown apart) per creature and per presented frame
-and pixel, at 2, 20 and 99 creatures, against the floor (x11_floor: the bare present of
-a prepared pixmap to N ARGB windows at 100 Hz), and xpenguins beside them in the same
-run. Runs on private Xvfb displays (the tests' harness), with xcompmgr and without.
+and pixel, at 2, 20 and 99 creatures, against a floor, and xpenguins beside them in the
+same run. Runs on private Xvfb displays (the tests' harness), with xcompmgr and without.
+
+The floor (x11_floor) is the least an X client can do to show what the creatures show:
+as many windows, the program's own frames prepared as pixmaps, each present one copy
+and one move by a creature's step (3 pixels), in rounds of 100 Hz (the flights' tick)
+at the rate the program was just measured to present at, all from one client; without
+a compositor its windows are of the default visual and get each frame's bounding shape
+with each present, as a shaped creature's must. /floor is the program's CPU per frame
+over that floor's. The rows bare140 and bare60 are the bare present of a prepared
+pixmap to N ARGB windows at 100 Hz (no move, no shape), for reference.
 
     /usr/bin/python3 bench/linux/linux_cpu.py [--quick] [--seconds S]
 """
@@ -16,17 +24,37 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "..", "tests", "linux"))
 from harness import BUILD, Program, Session, start, wait_until, _end  # noqa: E402
 
-TICK = os.sysconf("SC_CLK_TCK")
 COUNTS = (2, 20, 99)
 SIZES = {"zorvane": 140, "quellum": 60}
 PENGUIN = 30  # the Penguins theme's frames are 30 x 30
 PENGUIN_DELAY_MS = 60  # the theme's delay between frames
+STEP = 3  # pixels a creature moves a tick: butterflies 2.6 to 5, flies 3.2 to 3.6
+
+
+def floor_frames(name):
+    """The program's frames in the order a flight shows them: each course's wing beat
+    (butterflies 1 to 8 and back, flies 1 to 6), one course after another."""
+    art = os.environ.get("ART_DIR", os.path.join(BUILD, "art"))
+    folder = os.path.join(art, name, "frames")
+    if name == "zorvane":
+        return [os.path.join(folder, f"{f}_{c}.png") for c in range(1, 19) for f in (*range(1, 9), *range(7, 1, -1))]
+    return [os.path.join(folder, f"{c}_{f}.png") for c in range(1, 9) for f in range(1, 7)]
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK  # utime + stime
+    """CPU time of the process's threads, to the nanosecond (the scheduler's own count,
+    not the clock tick's samples, which miss most of a process that runs in short
+    bursts). A zombie has no threads left but keeps its main thread's count."""
+    tasks = os.listdir(f"/proc/{pid}/task") or ["."]
+    total = 0
+    for task in tasks:
+        path = f"/proc/{pid}/schedstat" if task == "." else f"/proc/{pid}/task/{task}/schedstat"
+        try:
+            with open(path) as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:  # a thread that ended meanwhile
+            pass
+    return total / 1e9
 
 
 class Meter:
@@ -74,7 +102,7 @@ def header(title):
     print(f"{'':<10}{'n':>4} {'frames/s':>9} {'prog%':>7} {'X%':>7} {'comp%':>6} "
           f"{'%/creat.':>9} {'us/frame':>9} {'ns/pixel':>8} {'/floor':>6}")
     print("  (prog% and X%: share of one core; %/creat., us/frame and ns/pixel count the program "
-          "and the X server together; /floor: us/frame over the floor's at the same size and count)")
+          "and the X server together; /floor: us/frame over that of the floor in the next row, made to present as the program did)")
 
 
 def run_program(session, name, n, seconds, comp_pid):
@@ -94,9 +122,14 @@ def run_program(session, name, n, seconds, comp_pid):
     return row(name, n, elapsed, cpu, frames, SIZES[name] ** 2)
 
 
-def run_floor(session, size, n, seconds, comp_pid, move=False):
-    floor = start([os.path.join(BUILD, "bench", "linux", "x11_floor"), str(n), str(size), str(seconds)]
-                  + (["move"] if move else []),
+def run_floor(session, name, n, seconds, comp_pid, rate=None, shaped=False):
+    """The floor for the program name's frames; rate None: the bare 100 Hz present
+    without a move, else that many presents a second per window, each with a move."""
+    options = ["--rate", f"{rate:.2f}", "--step", str(STEP)] if rate else []
+    if shaped:
+        options.append("--shaped")
+    floor = start([os.path.join(BUILD, "bench", "linux", "x11_floor"), *options, str(n), str(seconds),
+                   *floor_frames(name)],
                   env=session.env, stdout=subprocess.PIPE, text=True)
     try:
         assert floor.stdout.readline().strip() == "ready"
@@ -109,7 +142,8 @@ def run_floor(session, size, n, seconds, comp_pid, move=False):
     finally:
         _end(floor)
     frames = int(line[1])
-    return row(f"{'moving' if move else 'floor'}{size}", n, elapsed, cpu, frames, size * size)
+    size = SIZES[name]
+    return row(f"floor{size}" if rate else f"bare{size}", n, elapsed, cpu, frames, size * size)
 
 
 def run_xpenguins(session, n, seconds):
@@ -144,16 +178,16 @@ def main():
         try:
             comp_pid = session.procs[-1].pid if composited else None
             header("with xcompmgr (32-bit ARGB windows)" if composited else
-                   "without a compositor (shaped 24-bit windows; the floor stays 32-bit)")
+                   "without a compositor (shaped 24-bit windows; the bare floor stays 32-bit and unshaped)")
             for n in counts:
-                floors = {size: run_floor(session, size, n, seconds, comp_pid) for size in (140, 60)}
                 for name in ("zorvane", "quellum"):
-                    show(run_program(session, name, n, seconds, comp_pid), floors[SIZES[name]])
-                for size in (140, 60):
-                    show(floors[size])
-                # The floor again with a move at each present, as a flying creature makes.
-                for size in (140, 60):
-                    show(run_floor(session, size, n, seconds, comp_pid, move=True), floors[size])
+                    program = run_program(session, name, n, seconds, comp_pid)
+                    floor = run_floor(session, name, n, seconds, comp_pid, rate=program["rate"] / n,
+                                      shaped=not composited)
+                    show(program, floor)
+                    show(floor)
+                for name in ("zorvane", "quellum"):
+                    show(run_floor(session, name, n, seconds, comp_pid))
                 if not composited:
                     show(run_xpenguins(session, n, seconds))
         finally:

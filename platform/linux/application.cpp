@@ -18,9 +18,10 @@ namespace x11 {
 
 namespace {
 
-// Creatures' ticks come on a 2 ms grid: flying creatures then tick together, and the
-// program and the X server wake once for many of them instead of once for each.
-constexpr long long kTimerGrid = 2000;
+// Creatures' ticks come on a 10 ms grid, the flights' own step: every flying creature
+// ticks in the same round, and the program, the X server and a compositor wake once a
+// step for all of them rather than once for each creature's phase.
+constexpr long long kTimerGrid = 10000;
 
 long long MonotonicMicroseconds() {
     timespec t{};

@@ -39,7 +39,6 @@ std::unique_ptr<PreparedFrame> FrameStore::Prepare(const std::string& name) {
     prepared->pixmap = PixmapHandle(
         d, XCreatePixmap(d, display_.Root(), static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height),
                          static_cast<unsigned>(display_.CreatureDepth())));
-    if (!gc_) gc_ = GcHandle(d, XCreateGC(d, prepared->pixmap.get(), 0, nullptr));
 
     // The frame's bytes are B, G, R, A: a 32-bit pixel 0xAARRGGBB stored least
     // significant byte first, which is what an ARGB visual takes (a 24-bit visual
@@ -55,7 +54,7 @@ std::unique_ptr<PreparedFrame> FrameStore::Prepare(const std::string& name) {
         throw std::runtime_error("The X server stores the creatures' depth in other than 32 bits a pixel");
     }
     image->byte_order = LSBFirst;
-    XPutImage(d, prepared->pixmap.get(), gc_.get(), image, 0, 0, 0, 0, static_cast<unsigned>(frame.width),
+    XPutImage(d, prepared->pixmap.get(), display_.CreatureGc(), image, 0, 0, 0, 0, static_cast<unsigned>(frame.width),
               static_cast<unsigned>(frame.height));
     image->data = nullptr;  // the frame owns the pixels
     XDestroyImage(image);

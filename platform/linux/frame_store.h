@@ -31,7 +31,6 @@ private:
     std::unique_ptr<PreparedFrame> Prepare(const std::string& name);
 
     XDisplay& display_;
-    GcHandle gc_;  // for uploads to pixmaps of the creatures' depth
     core::FrameCache<PreparedFrame> cache_;
 };
 

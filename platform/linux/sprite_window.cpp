@@ -60,16 +60,19 @@ void SpriteWindow::Show() {
 
 void SpriteWindow::ApplyShape(const PreparedFrame& frame) {
     const Window w = window_.get();
-    XFixesSetWindowShapeRegion(display_, w, ShapeInput, 0, 0, frame.visible.get());
-    // With a compositor the alpha does it; without one only the shape keeps the
-    // pixels of alpha 0 from showing black.
-    if (!app_.X().Argb() || !app_.X().Composited()) {
+    // With a compositor the alpha hides the pixels of alpha 0 and the input shape lets
+    // the pointer through them. Without one only the bounding shape keeps them from
+    // showing black, and it bounds the input as well, so the input shape is left whole.
+    const bool bounding = !app_.X().Argb() || !app_.X().Composited();
+    if (bounding) {
         XFixesSetWindowShapeRegion(display_, w, ShapeBounding, 0, 0, frame.visible.get());
-        boundingShaped_ = true;
-    } else if (boundingShaped_) {
-        XFixesSetWindowShapeRegion(display_, w, ShapeBounding, 0, 0, None);
-        boundingShaped_ = false;
+        if (inputShaped_) XFixesSetWindowShapeRegion(display_, w, ShapeInput, 0, 0, None);
+    } else {
+        XFixesSetWindowShapeRegion(display_, w, ShapeInput, 0, 0, frame.visible.get());
+        if (boundingShaped_) XFixesSetWindowShapeRegion(display_, w, ShapeBounding, 0, 0, None);
     }
+    boundingShaped_ = bounding;
+    inputShaped_ = !bounding;
 }
 
 void SpriteWindow::ReapplyShape() {
@@ -81,6 +84,8 @@ bool SpriteWindow::Present(const units::Picture& picture, units::Point at) {
     const Window w = window_.get();
     const bool newFrame = &frame != shown_;
     if (newFrame) {
+        // The background is what the server paints by itself where the window is
+        // uncovered or first shown; the copy below is what a present paints.
         XSetWindowBackgroundPixmap(display_, w, frame.pixmap.get());
         ApplyShape(frame);
     }
@@ -93,7 +98,9 @@ bool SpriteWindow::Present(const units::Picture& picture, units::Point at) {
         Move(at);
     }
     // One copy on the server, from the prepared pixmap into the window.
-    if (newFrame && visible_) XClearWindow(display_, w);
+    if (newFrame && visible_)
+        XCopyArea(display_, frame.pixmap.get(), w, app_.X().CreatureGc(), 0, 0, static_cast<unsigned>(width_),
+                  static_cast<unsigned>(height_), 0, 0);
     shown_ = &frame;
     return true;
 }

@@ -59,6 +59,7 @@ private:
     bool visible_ = false;
     bool onTop_ = false;
     bool boundingShaped_ = false;
+    bool inputShaped_ = false;
     DoubleClick clicks_;
 };
 

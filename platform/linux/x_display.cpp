@@ -47,8 +47,9 @@ XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
         throw std::runtime_error("The X server has no SHAPE extension");
     if (!XFixesQueryExtension(d, &xfixesEvent_, &error) || !XFixesQueryVersion(d, &major, &minor) || major < 2)
         throw std::runtime_error("The X server has no XFIXES extension of version 2 or later");
-    if (!XRRQueryExtension(d, &randrEvent_, &error))
+    if (!XRRQueryExtension(d, &randrEvent_, &error) || !XRRQueryVersion(d, &major, &minor))
         throw std::runtime_error("The X server has no RANDR extension");
+    monitorsKnown_ = major > 1 || (major == 1 && minor >= 5);
 
     compositorSelection_ = Intern(("_NET_WM_CM_S" + std::to_string(screen_)).c_str());
     ReadCompositor();
@@ -65,6 +66,15 @@ XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
         depth_ = DefaultDepth(d, screen_);
         if (depth_ != 24 || visual_->c_class != TrueColor)
             throw std::runtime_error("The screen's default visual is not 24-bit TrueColor");
+    }
+
+    {
+        // A GC is made on a drawable of its depth; this one is only the mould.
+        const Pixmap mould = XCreatePixmap(d, root_, 1, 1, static_cast<unsigned>(depth_));
+        XGCValues values{};
+        values.graphics_exposures = False;
+        gc_ = GcHandle(d, XCreateGC(d, mould, GCGraphicsExposures, &values));
+        XFreePixmap(d, mould);
     }
 
     XSelectInput(d, root_, PropertyChangeMask);
@@ -89,6 +99,20 @@ void XDisplay::ReadCompositor() { composited_ = XGetSelectionOwner(get(), compos
 void XDisplay::ReadPrimaryMonitor() {
     Display* d = get();
     primary_ = {0, 0, DisplayWidth(d, screen_), DisplayHeight(d, screen_)};
+    // The server's monitors: one for each active output, the primary output's marked
+    // primary, unless the user made others of parts of the screen (xrandr --setmonitor).
+    int count = 0;
+    XRRMonitorInfo* monitors = monitorsKnown_ ? XRRGetMonitors(d, root_, True, &count) : nullptr;
+    if (monitors) {
+        const XRRMonitorInfo* chosen = count > 0 ? &monitors[0] : nullptr;
+        for (int i = 0; i < count; ++i)
+            if (monitors[i].primary) chosen = &monitors[i];
+        if (chosen && chosen->width > 0 && chosen->height > 0)
+            primary_ = {chosen->x, chosen->y, chosen->width, chosen->height};
+        XRRFreeMonitors(monitors);
+        if (count > 0) return;
+    }
+    // A server before RandR 1.5: the primary output's CRTC, or the first active one.
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(d, root_);
     if (!resources) return;
     auto crtcArea = [&](RRCrtc crtc, Rect& area) {

@@ -35,11 +35,15 @@ public:
     Visual* CreatureVisual() const { return visual_; }
     int CreatureDepth() const { return depth_; }
     Colormap CreatureColormap() const { return colormap_ ? colormap_.get() : DefaultColormap(get(), screen_); }
+    // A GC for drawables of the creatures' depth: uploads to frames' pixmaps and copies
+    // from them into windows. A copy asks for no exposure events: nothing of a pixmap
+    // is ever obscured.
+    GC CreatureGc() const { return gc_.get(); }
 
     // A compositing manager owns the _NET_WM_CM_S<screen> selection now.
     bool Composited() const { return composited_; }
-    // The XRandR primary output's area; the first active output, or the whole screen,
-    // when none is primary.
+    // The primary monitor's area (the XRandR primary output's, or a monitor the user
+    // marked primary); the first monitor, or the whole screen, when none is primary.
     Rect PrimaryMonitor() const { return primary_; }
     // _NET_WORKAREA of the current desktop; the whole screen when the window manager
     // sets none.
@@ -72,11 +76,13 @@ private:
     Visual* visual_ = nullptr;
     int depth_ = 0;
     ColormapHandle colormap_;
+    GcHandle gc_;
     bool composited_ = false;
     Atom compositorSelection_ = 0;
     Rect primary_{};
     Rect workArea_{};
     int shapeEvent_ = 0, xfixesEvent_ = 0, randrEvent_ = 0;
+    bool monitorsKnown_ = false;  // RandR 1.5: the server lists monitors
 };
 
 }  // namespace x11

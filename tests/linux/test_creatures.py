@@ -7,6 +7,7 @@ import unittest
 
 from Xlib import X, Xatom, Xutil
 from Xlib.ext import shape
+from Xlib.protocol import rq
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import frames  # noqa: E402
@@ -43,6 +44,15 @@ def on_screen(geometry):
 
 def overlap(a, b):
     return a.x < b.x + b.width and b.x < a.x + a.width and a.y < b.y + b.height and b.y < a.y + a.height
+
+
+class SetMonitor(rq.Request):
+    """RandR 1.5 SetMonitor of a monitor without outputs (python-xlib's own cannot pack
+    the monitor)."""
+    _request = rq.Struct(rq.Card8("opcode"), rq.Opcode(43), rq.RequestLength(), rq.Window("window"),
+                         rq.Card32("name"), rq.Bool("primary"), rq.Bool("automatic"), rq.Card16("outputs"),
+                         rq.Int16("x"), rq.Int16("y"), rq.Card16("width"), rq.Card16("height"),
+                         rq.Card32("mm_width"), rq.Card32("mm_height"))
 
 
 def save_screen(session, name):
@@ -150,22 +160,29 @@ class Desktop(unittest.TestCase):
 
     # --- the checks -------------------------------------------------------------------
 
+    def start_and_watch_first_places(self, name):
+        """Starts the program; answers it, its creatures' windows and where each showed
+        its first picture (x, y, width, height)."""
+        count, size = PROGRAMS[name][:2]
+        drain(self.s)
+        self.s.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.s.d.sync()
+        prog = self.run_program(name)
+        windows = prog.wait_sprites(count)
+        ids = {w.id for w in windows}
+        first = {}
+        for e in drain(self.s):
+            if e.type == X.ConfigureNotify and e.window.id in ids and e.window.id not in first \
+                    and e.width == size:
+                first[e.window.id] = (e.x, e.y, e.width, e.height)
+        self.s.root.change_attributes(event_mask=X.PropertyChangeMask)
+        return prog, windows, sorted(first.values())
+
     def test_default_creatures_start_at_the_centre_with_the_frame_size(self):
         for name, (count, size, _, _) in PROGRAMS.items():
             with self.subTest(name):
-                drain(self.s)
-                self.s.root.change_attributes(event_mask=X.SubstructureNotifyMask)
-                self.s.d.sync()
-                prog = self.run_program(name)
-                windows = prog.wait_sprites(count)
-                ids = {w.id for w in windows}
-                first = {}
-                for e in drain(self.s):
-                    if e.type == X.ConfigureNotify and e.window.id in ids and e.window.id not in first \
-                            and e.width == size:
-                        first[e.window.id] = (e.x, e.y, e.width, e.height)
-                self.s.root.change_attributes(event_mask=X.PropertyChangeMask)
-                self.assertEqual(sorted(first.values()), [(*CENTRE, size, size)] * count,
+                prog, windows, first = self.start_and_watch_first_places(name)
+                self.assertEqual(first, [(*CENTRE, size, size)] * count,
                                  "each creature's first picture is at the centre of the primary screen")
                 depth = 32 if self.compositor else 24
                 for w in windows:
@@ -277,15 +294,6 @@ class Desktop(unittest.TestCase):
                 self.holder.set_input_focus(X.RevertToParent, X.CurrentTime)
                 self.s.d.sync()
 
-    def test_screenshot(self):
-        prog = self.run_program("zorvane", "--count", "6")
-        prog.wait_sprites(6)
-        wait_until(lambda: prog.query()["ticks"] > 300 or None, what="the butterflies to spread")
-        prog.stop()
-        self.s.settle()
-        self.s.settle()
-        save_screen(self.s, f"zorvane-{'composited' if self.compositor else 'shaped'}")
-
 
 class Composited(Desktop):
     """openbox with xcompmgr: 32-bit windows with per-pixel alpha."""
@@ -337,6 +345,29 @@ class Composited(Desktop):
                     self.end_program(prog)
         finally:
             panel.destroy()
+            self.s.d.sync()
+
+
+    def test_creatures_start_at_the_centre_of_the_primary_monitor(self):
+        # Xvfb has a single output: two monitors made of the screen's halves stand in for
+        # two outputs, the right one primary, as the server marks a primary output's.
+        half = SCREEN[0] // 2
+        made = []
+        try:
+            for name, left, primary in (("LEFT-HALF", 0, False), ("RIGHT-HALF", half, True)):
+                atom = self.s.atom(name)
+                SetMonitor(display=self.s.d.display, opcode=self.s.d.display.get_extension_major("RANDR"),
+                           window=self.s.root, name=atom, primary=primary, automatic=False, outputs=0, x=left, y=0,
+                           width=half, height=SCREEN[1], mm_width=0, mm_height=0)
+                made.append(atom)
+            self.s.d.sync()
+            count, size = PROGRAMS["quellum"][:2]
+            prog, _, first = self.start_and_watch_first_places("quellum")
+            self.assertEqual(first, [(half + half // 2, SCREEN[1] // 2, size, size)] * count)
+            self.end_program(prog)
+        finally:
+            for atom in made:
+                self.s.root.xrandr_delete_monitor(atom)
             self.s.d.sync()
 
 

@@ -110,13 +110,35 @@ TEST(TimerQueue, OnAGridTimersStartedApartFireTogetherAtTheirIntervals) {
     EXPECT_EQ(c.queue.NextDue(), 14000) << "b is due at 12.9 ms";
     c.now = 14050;  // woken a little late, as a process is
     c.queue.Fire();
-    // Both now count from grid points: 22 and 24 ms, then 10 ms apart for good.
+    // Each counts on from when it was due (21.3 and 22.9 ms): the grid points 22 and
+    // 24 ms, then 10 ms apart for good.
     EXPECT_EQ(c.queue.NextDue(), 22000);
     c.At(22);
     c.At(24);
     c.At(32);
     c.At(34);
     EXPECT_EQ(c.fired, (std::vector<std::string>{"a", "b", "a", "b", "a", "b"}));
+}
+
+TEST(TimerQueue, OnAGridATimerKeepsItsRateAndALateRoundStartsAfresh) {
+    Clock c(10000);
+    auto t = c.Add("t", 23);
+    // Due at 23, 46, 69, 92 and 115 ms: fired at the grid points after those, so 23 ms
+    // apart on average rather than rounded up to 30.
+    for (long long at : {30, 50, 70, 100}) {
+        EXPECT_EQ(c.queue.NextDue(), at * 1000);
+        c.At(at);
+    }
+    EXPECT_EQ(c.fired.size(), 4u);
+    // An event wakes the process between grid points: the timer due at 115 ms waits for
+    // the round at 120 ms.
+    c.At(116);
+    EXPECT_EQ(c.fired.size(), 4u);
+    // A process stalled past 130 ms: one tick, and the next period counts from the
+    // round it came in (late ticks are not made up).
+    c.At(187);
+    EXPECT_EQ(c.fired.size(), 5u);
+    EXPECT_EQ(c.queue.NextDue(), 210000) << "180 + 23 ms, up to the grid";
 }
 
 TEST(TimerQueue, OnAGridATimerRestartedByAHandlerCountsFromTheRound) {
