@@ -105,10 +105,9 @@ class Session:
                 wait_until(lambda: self.prop(self.root, "_NET_SUPPORTING_WM_CHECK")
                            and self.prop(self.root, "_NET_WORKAREA"), what="openbox")
                 self._wm_takes_windows()
+            self.compositor = None
             if compositor:
-                self.procs.append(start(["xcompmgr", "-n"], env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-                wait_until(self.composited, what="xcompmgr")
+                self.start_compositor()
         except BaseException:
             self.close()
             raise
@@ -117,6 +116,18 @@ class Session:
         for proc in reversed(self.procs):
             _end(proc)
         self.procs = []
+
+    def start_compositor(self):
+        self.compositor = start(["xcompmgr", "-n"], env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(self.compositor)
+        wait_until(self.composited, what="xcompmgr")
+
+    def end_compositor(self):
+        _end(self.compositor)
+        self.procs.remove(self.compositor)
+        self.compositor = None
+        wait_until(lambda: not self.composited(), what="xcompmgr to let its selection go")
 
     def atom(self, name):
         return self.d.intern_atom(name)

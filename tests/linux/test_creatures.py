@@ -55,6 +55,16 @@ class SetMonitor(rq.Request):
                          rq.Card32("mm_width"), rq.Card32("mm_height"))
 
 
+def bounding_mask(window, g):
+    """How many of the window's bounding shape rectangles hold each pixel."""
+    inside = bytearray(g.width * g.height)
+    for r in window.shape_get_rectangles(shape.SK.Bounding).rectangles:
+        for y in range(r.y, r.y + r.height):
+            for x in range(r.x, r.x + r.width):
+                inside[y * g.width + x] += 1
+    return bytes(inside)
+
+
 def save_screen(session, name):
     """The whole screen as a PPM file under the build's linux-e2e folder; its path."""
     os.makedirs(SHOTS, exist_ok=True)
@@ -68,7 +78,27 @@ def save_screen(session, name):
     return path
 
 
-class Desktop(unittest.TestCase):
+class ProgramTest(unittest.TestCase):
+    """Runs programs on self.s and checks how each ends."""
+
+    def run_program(self, name, *args):
+        prog = Program(self.s, name, *args)
+        self.addCleanup(self.end_program, prog)
+        return prog
+
+    def end_program(self, prog):
+        """Ends a program (once) and checks how it ended; a loop over the programs ends
+        each before the next starts, so no creature of one shows in the other's pixels."""
+        if prog.proc.stderr.closed:
+            return
+        if prog.proc.poll() is None:
+            self.assertEqual(prog.end(), 0, "an end signal ends the program normally")
+        stderr = prog.proc.stderr.read().decode(errors="replace")
+        prog.proc.stderr.close()
+        self.assertNotIn("X error", stderr)
+
+
+class Desktop(ProgramTest):
     """The checks shared by both desktops; the subclasses choose the session."""
     compositor = None
 
@@ -101,22 +131,6 @@ class Desktop(unittest.TestCase):
     def active(cls):
         v = cls.s.prop(cls.s.root, "_NET_ACTIVE_WINDOW", Xatom.WINDOW)
         return v[0] if v else None
-
-    def run_program(self, name, *args):
-        prog = Program(self.s, name, *args)
-        self.addCleanup(self.end_program, prog)
-        return prog
-
-    def end_program(self, prog):
-        """Ends a program (once) and checks how it ended; a loop over the programs ends
-        each before the next starts, so no creature of one shows in the other's pixels."""
-        if prog.proc.stderr.closed:
-            return
-        if prog.proc.poll() is None:
-            self.assertEqual(prog.end(), 0, "an end signal ends the program normally")
-        stderr = prog.proc.stderr.read().decode(errors="replace")
-        prog.proc.stderr.close()
-        self.assertNotIn("X error", stderr)
 
     def still_frame(self, prog, window):
         """With the program stopped: the window's geometry, the names of the frames its
@@ -379,14 +393,131 @@ class Shaped(Desktop):
         prog = self.run_program("quellum")
         prog.wait_sprites(5)
         window, g, alpha = self.stopped_on_screen_creature(prog)
-        rects = window.shape_get_rectangles(shape.SK.Bounding).rectangles
-        inside = bytearray(g.width * g.height)
-        for r in rects:
-            for y in range(r.y, r.y + r.height):
-                for x in range(r.x, r.x + r.width):
-                    inside[y * g.width + x] += 1
-        self.assertEqual(bytes(inside), bytes(1 if a else 0 for a in alpha))
+        self.assertEqual(bounding_mask(window, g), bytes(1 if a else 0 for a in alpha))
         prog.cont()
+
+
+BACKDROP = (0x9A, 0x6B, 0x2F)  # B, G, R
+
+
+def over_backdrop(premultiplied, blended):
+    """B, G, R the screen shows for a frame over the backdrop: blended over it as a
+    compositor blends a 32-bit window (with pixman's rounding), or else the frame's own
+    colours inside its shape (alpha above 0) and the backdrop outside."""
+    out = bytearray(len(premultiplied) // 4 * 3)
+    for i in range(len(premultiplied) // 4):
+        a = premultiplied[4 * i + 3]
+        for c in range(3):
+            s = premultiplied[4 * i + c]
+            if blended:
+                t = BACKDROP[c] * (255 - a) + 128
+                out[3 * i + c] = min(255, s + ((t + (t >> 8)) >> 8))
+            else:
+                out[3 * i + c] = s if a else BACKDROP[c]
+    return bytes(out)
+
+
+class CompositorComesAndGoes(ProgramTest):
+    """openbox, and xcompmgr started or ended while a program runs, over a coloured
+    desktop: a window's black box would show on it as it would not on black."""
+
+    def open_desktop(self, compositor):
+        self.s = Session(wm=True, compositor=compositor)
+        backdrop = self.s.root.create_window(0, 0, SCREEN[0], SCREEN[1], 0, X.CopyFromParent, X.InputOutput,
+                                             X.CopyFromParent, override_redirect=True,
+                                             background_pixel=BACKDROP[2] << 16 | BACKDROP[1] << 8 | BACKDROP[0])
+        backdrop.map()
+        self.s.d.sync()
+
+    def shown_frame(self, prog, window, blended):
+        """The window's geometry and the name of the frame the screen shows there, the
+        frame blended by a compositor or not; fails when none matches."""
+        g = window.get_geometry()
+        pixels = self.s.stable_capture(g.x, g.y, g.width, g.height)
+        fs = frame_set(prog.name)
+        looks = {n: over_backdrop(px, blended) for n, (w, h, px) in fs.frames.items()
+                 if (w, h) == (g.width, g.height)}
+        names = [n for n, want in looks.items() if want == pixels]
+        if not names:
+            apart, best = min((sum(a != b for a, b in zip(want, pixels)), n) for n, want in looks.items())
+            shot = save_screen(self.s, f"failure-{self.id().split('.')[-1]}-{g.x}-{g.y}")
+            self.fail(f"the screen at {g.x},{g.y} shows none of the frames {'blended' if blended else 'shaped'}, "
+                      f"compositor running: {self.s.composited()}; nearest {best} with {apart} bytes apart; "
+                      f"screen in {shot}")
+        return g, names[0]
+
+    def stopped_on_screen(self, prog, window, blended):
+        """Stops the program with the window wholly on the screen; its geometry and frame."""
+        def found():
+            prog.stop()
+            self.s.settle()
+            if on_screen(window.get_geometry()):
+                return True
+            prog.cont()
+            return False
+        wait_until(found, timeout=60, what="the creature wholly on the screen")
+        return self.shown_frame(prog, window, blended)
+
+    def presents_on(self, prog, window):
+        before = prog.query()["own"][window.id]["presentations"]
+        wait_until(lambda: prog.query()["own"][window.id]["presentations"] > before,
+                   what="the creature to present again")
+
+    def toggle_compositor(self, prog):
+        if self.s.composited():
+            self.s.end_compositor()
+        else:
+            self.s.start_compositor()
+        prog.query()  # the program has seen the change: the selection's event came first
+
+    def test_creatures_keep_the_right_look_as_the_compositor_goes_and_comes(self):
+        # Windows are 32-bit with per-pixel alpha only when a compositor ran at the
+        # start; a compositor blends only those. Every other window is shaped.
+        for at_start in (True, False):
+            with self.subTest(compositor_at_start=at_start):
+                self.open_desktop(at_start)
+                try:
+                    self.follow_the_compositor(at_start)
+                finally:
+                    self.s.close()
+
+    def follow_the_compositor(self, argb):
+        prog = self.run_program("quellum", "--count", "1")
+        fly = prog.wait_sprites(1)[0]
+        self.s.xdotool("mousemove", 0, 0)
+        g, name = self.stopped_on_screen(prog, fly, blended=argb)
+
+        # A fly under the pointer pauses on one frame: how its window looks after the
+        # change is then the change's doing alone, not a new frame's.
+        alpha = frame_set("quellum").frames[name][2][3::4]
+        solid = next(i for i, a in enumerate(alpha) if a == 255)
+        self.s.xdotool("mousemove", g.x + solid % g.width, g.y + solid // g.width)
+        prog.cont()
+        paused = wait_until(lambda: (lambda o: o if o["ticks_at_move"] >= 0 else None)(prog.query()["own"][fly.id]),
+                            what="the fly to see the pointer")
+        self.toggle_compositor(prog)
+        g = fly.get_geometry()
+        mask = bounding_mask(fly, g)
+        g, name = self.shown_frame(prog, fly, blended=False)
+        own = prog.query()["own"][fly.id]
+        self.assertEqual((own["ticks_at_move"], own["presentations"]),
+                         (paused["ticks_at_move"], paused["presentations_at_move"]),
+                         "the fly stayed paused on one frame through the checks")
+        alpha = frame_set("quellum").frames[name][2][3::4]
+        self.assertEqual(mask, bytes(1 if a else 0 for a in alpha), "the bounding shape is the visible pixels")
+
+        # New frames after the change look the same way.
+        self.presents_on(prog, fly)
+        self.stopped_on_screen(prog, fly, blended=False)
+        prog.cont()
+
+        self.toggle_compositor(prog)
+        self.presents_on(prog, fly)
+        self.stopped_on_screen(prog, fly, blended=argb)
+        prog.cont()
+        self.presents_on(prog, fly)
+        self.assertEqual(prog.query()["creatures"], 1)
+        self.end_program(prog)
 
 
 if __name__ == "__main__":
