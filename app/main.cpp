@@ -239,6 +239,10 @@ LRESULT TfrmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CONTEXTMENU:
         WMContextMenu(lp);
         return 0;
+    case WM_DPICHANGED:
+        // Both axes have the same dpi.
+        window_->DpiChanged(LOWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return 0;
     }
     return forms::TForm::WndProc(msg, wp, lp);
 }

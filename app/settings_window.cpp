@@ -9,6 +9,7 @@
 #include "forms/text.h"
 #include "forms/timer.h"
 #include "frame/frame.h"
+#include "frame/frame_scale.h"
 #include "screen_dpi.h"
 #include "settings_design.h"
 #include "site.h"
@@ -72,6 +73,24 @@ struct SettingsWindow::Impl final : units::SettingsWindowView {
     forms::TTimer* timerLike = nullptr;
     // The control that had the focus when the window was last deactivated.
     HWND lastFocus = nullptr;
+    // What the fonts and the picture's place are made from again when the dpi changes.
+    std::wstring face;
+    BYTE charset = DEFAULT_CHARSET;
+    int pictureWidth = 0, pictureHeight = 0;
+
+    // The text's fonts at the scale now. A control never shows a freed font: the old
+    // ones go once every control has taken the new.
+    void ApplyFonts() {
+        auto text = std::make_unique<forms::TFont>(face.c_str(), -scale(11), charset);
+        auto link = std::make_unique<forms::TFont>(face.c_str(), -scale(11), charset, true, true);
+        for (forms::TControl* c : {static_cast<forms::TControl*>(groupBox1), static_cast<forms::TControl*>(chbOnTop),
+                                   static_cast<forms::TControl*>(chbStartup), static_cast<forms::TControl*>(label1),
+                                   static_cast<forms::TControl*>(sedFly), static_cast<forms::TControl*>(bOK)})
+            c->SetFont(text->Handle());
+        lbHomePage->SetFont(link->Handle());
+        font = std::move(text);
+        linkFont = std::move(link);
+    }
 
     template <typename T>
     T* Add(T* component, const char* name) {
@@ -105,13 +124,11 @@ void SettingsWindow::Create(HWND window) {
     const Design& d = m.design;
     const forms::TScale& s = m.scale;
     HINSTANCE instance = forms::Application->Instance();
-    BYTE charset = m.profile.chineseTexts ? GB2312_CHARSET : DEFAULT_CHARSET;
-    std::wstring face = forms::CoveringFace(
-        L"MS Sans Serif", charset,
+    m.charset = m.profile.chineseTexts ? GB2312_CHARSET : DEFAULT_CHARSET;
+    m.face = forms::CoveringFace(
+        L"MS Sans Serif", m.charset,
         {forms::widen(d.groupCaption), forms::widen(d.onTopCaption), forms::widen(d.startupCaption),
          forms::widen(d.labelCaption), forms::widen(d.okCaption), forms::widen(d.linkCaption), L"0123456789"});
-    m.font = std::make_unique<forms::TFont>(face.c_str(), -s(11), charset);
-    m.linkFont = std::make_unique<forms::TFont>(face.c_str(), -s(11), charset, true, true);
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon()));
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon()));
 
@@ -125,8 +142,11 @@ void SettingsWindow::Create(HWND window) {
         forms::TPNGObject png;
         png.LoadFromResourceName(instance, "PICTURE");
         // Sized to its picture.
-        m.image1 = m.Add(new forms::TImage(&m.form, window, s({d.image.left, d.image.top, png.Width(), png.Height()})),
-                         "Image1");
+        m.pictureWidth = png.Width();
+        m.pictureHeight = png.Height();
+        m.image1 = m.Add(
+            new forms::TImage(&m.form, window, s({d.image.left, d.image.top, m.pictureWidth, m.pictureHeight})),
+            "Image1");
         m.image1->SetPicture(core::ConvertFrame(png.Image()));
     }
 
@@ -145,11 +165,7 @@ void SettingsWindow::Create(HWND window) {
     m.lbHomePage->SetCursor(HandCursor());
     m.lbHomePage->OnClick = [this] { lbHomePageClick(); };
 
-    for (forms::TControl* c : {static_cast<forms::TControl*>(m.groupBox1), static_cast<forms::TControl*>(m.chbOnTop),
-                               static_cast<forms::TControl*>(m.chbStartup), static_cast<forms::TControl*>(m.label1),
-                               static_cast<forms::TControl*>(m.sedFly), static_cast<forms::TControl*>(m.bOK)})
-        c->SetFont(m.font->Handle());
-    m.lbHomePage->SetFont(m.linkFont->Handle());
+    m.ApplyFonts();
 
     if (d.picture) {
         m.timerLike = m.Add(new forms::TTimer(&m.form), "TimerLike");
@@ -158,6 +174,30 @@ void SettingsWindow::Create(HWND window) {
         m.timerLike->OnTimer = [this] { TimerLikeTimer(); };
     }
     Set(m.values);
+}
+
+void SettingsWindow::DpiChanged(int dpi, const RECT& suggested) {
+    Impl& m = *impl_;
+    // A layout kept in its designed pixels keeps them.
+    if (!m.profile.scaleLayoutByDpi || !m.bOK) return;
+    const Design& d = m.design;
+    const forms::TScale before = m.scale;
+    m.scale = forms::TScale{core::EffectiveDpi(dpi)};
+    const forms::TScale& s = m.scale;
+    // The like button keeps its place in the bob.
+    forms::TBounds like = s(Bounds(d.like));
+    like.top += m.like->Top() - before(d.like.top);
+    m.like->SetBounds(like);
+    if (m.image1) m.image1->SetBounds(s({d.image.left, d.image.top, m.pictureWidth, m.pictureHeight}));
+    m.groupBox1->SetBounds(s(Bounds(d.group)));
+    m.chbOnTop->SetBounds(s(Bounds(d.onTop)));
+    m.chbStartup->SetBounds(s(Bounds(d.startup)));
+    m.label1->SetBounds(s(Bounds(d.label)));  // sized to its text again by the new font
+    m.sedFly->SetBounds(s(Bounds(d.count)));
+    m.bOK->SetBounds(s(Bounds(d.ok)));
+    m.lbHomePage->SetBounds(s(Bounds(d.link)));
+    m.ApplyFonts();
+    m.form.SetBounds(suggested.left, suggested.top, suggested.right - suggested.left, suggested.bottom - suggested.top);
 }
 
 core::SettingsControls SettingsWindow::Get() const {

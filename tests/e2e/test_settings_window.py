@@ -4,7 +4,7 @@ import re
 import time
 import unittest
 
-from harness import OnScaledScreen, WineTestCase, recorded_browser, reg_values, wait_for
+from harness import OnScaledScreen, WineTestCase, recorded_browser, reg_values, scale_for_dpi, wait_for
 
 TRAY_CALLBACK = 1025
 WM_LBUTTONDBLCLK = 515
@@ -145,6 +145,16 @@ class SettingsWindowHelpers:
                     else:
                         self.assertEqual(got, [s(rect[0]), s(rect[1]), s(rect[0]) + s(rect[2]), s(rect[1]) + s(rect[3])])
 
+    def gdi_beyond_frames(self):
+        """The GDI objects the program holds besides its prepared frames' (a bitmap and a
+        memory DC each), from two reads that agree: a creature may prepare a frame between
+        the two counts of one read."""
+        def stable():
+            a, b = self.counts(), self.counts()
+            same = (a["gdi"], a["prepared"]) == (b["gdi"], b["prepared"])
+            return [a["gdi"] - 2 * a["prepared"]] if same else None
+        return wait_for(stable, what="two reads of the counts to agree")[0]
+
     def assert_frame(self, control):
         w = self.probe("as", control["hwnd"], "window", control["hwnd"])
         left, top, width, height = self.layout["window"]
@@ -259,6 +269,42 @@ class SettingsWindowMixin(SettingsWindowHelpers):
                     wait_for(lambda: len(urls()) > seen, timeout=20, what=f"{name} to open a page")
                     self.assertRegex(urls()[-1], r"^https://[^/]+" + re.escape(path) + "$")
         self.assertTrue(self.probe("window", control["hwnd"])["visible"])
+
+    def test_a_dpi_change_lays_the_window_out_again_and_a_change_back_restores_it(self):
+        """As the system tells a window moved to a monitor of another dpi: a scaled layout
+        follows it and takes the suggested rectangle, a pixel layout keeps its pixels."""
+        control = self.open_settings()
+        hwnd = control["hwnd"]
+        window = self.probe("window", hwnd)
+        # The like button bobs; the layout check allows for that.
+        rects = {name: w["inparent"] for name, w in self.controls(control).items() if name != "like"}
+        gdi = self.gdi_beyond_frames()
+        frame = [a - b for a, b in zip(size(window["rect"]), size(window["client"]))]
+        width, height = self.layout["window"][2:]
+        # Moved too, so that taking the suggested place shows.
+        for dpi, shift in ((144, 40), (96, 0)):
+            with self.subTest(dpi=dpi):
+                left, top = window["rect"][0] + shift, window["rect"][1] + shift
+                suggested = [left, top, left + frame[0] + scale_for_dpi(width, dpi),
+                             top + frame[1] + scale_for_dpi(height, dpi)]
+                self.assertEqual(self.probe("dpichanged", hwnd, dpi, *suggested), 0)
+                now = self.probe("window", hwnd)
+                if self.layout["scaled"]:
+                    self.scale = lambda v, dpi=dpi: scale_for_dpi(v, dpi)
+                    self.assertEqual(now["rect"], suggested)
+                else:
+                    self.assertEqual(now["rect"], window["rect"])
+                self.assertEqual(size(now["client"]), (self.scale(width), self.scale(height)))
+                self.assert_layout(control, label_room=False)
+                # The text's new font sizes the labels again.
+                named = self.controls(control)
+                for name in ("label", "link"):
+                    grew = size(named[name]["inparent"])[1] > size(rects[name])[1]
+                    self.assertEqual(grew, self.layout["scaled"] and dpi > 96, name)
+        # Back at 96 every rectangle is as it was, and the fonts made for 144 are freed.
+        self.assertEqual({name: w["inparent"] for name, w in self.controls(control).items() if name != "like"}, rects)
+        self.assertEqual(self.probe("window", hwnd)["rect"], window["rect"])
+        self.assertEqual(self.gdi_beyond_frames(), gdi)
 
     def like_tops(self, control, seconds):
         like = self.controls(control)["like"]["hwnd"]

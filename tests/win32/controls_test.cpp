@@ -167,17 +167,26 @@ TEST_F(SpinFixture, SettingTheValueClamps) {
     }
 }
 
-TEST_F(SpinFixture, ArrowsSitInsideTheBoxAndTextStopsShortOfThem) {
-    RECT box, arrows;
-    GetWindowRect(spin->Handle(), &box);
-    GetWindowRect(spin->Arrows(), &arrows);
-    RECT both;
-    UnionRect(&both, &box, &arrows);
-    EXPECT_TRUE(EqualRect(&both, &box)) << "the arrows stick out of the 49 x 22 box";
-    RECT client;
-    GetClientRect(spin->Handle(), &client);
-    LRESULT margins = SendMessageW(spin->Handle(), EM_GETMARGINS, 0, 0);
-    EXPECT_GE(HIWORD(margins), arrows.right - arrows.left) << "digits would run under the arrows";
+TEST_F(SpinFixture, ArrowsSitAtTheBoxsRightEdgeAndTextStopsShortOfThem) {
+    // As made, then laid out again larger (a higher dpi) and back.
+    const forms::TBounds sizes[] = {{10, 10, 49, 22}, {13, 13, 74, 33}, {10, 10, 49, 22}};
+    bool first = true;
+    for (const forms::TBounds& b : sizes) {
+        SCOPED_TRACE(std::to_string(b.width) + " x " + std::to_string(b.height));
+        if (!first) spin->SetBounds(b);
+        first = false;
+        RECT client, arrows, shown;
+        GetClientRect(spin->Handle(), &client);
+        GetWindowRect(spin->Arrows(), &arrows);
+        MapWindowPoints(nullptr, spin->Handle(), reinterpret_cast<POINT*>(&arrows), 2);
+        // What shows of them: a child is clipped to the box.
+        ASSERT_TRUE(IntersectRect(&shown, &arrows, &client)) << "the arrows are outside the box";
+        EXPECT_EQ(shown.right, client.right) << "the arrows left the right edge";
+        EXPECT_EQ(shown.top, 0);
+        EXPECT_EQ(shown.bottom, client.bottom) << "the arrows do not fill the box's height";
+        LRESULT margins = SendMessageW(spin->Handle(), EM_GETMARGINS, 0, 0);
+        EXPECT_GE(HIWORD(margins), shown.right - shown.left) << "digits would run under the arrows";
+    }
 }
 
 // ---- containers, notifications, keyboard

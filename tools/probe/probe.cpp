@@ -113,6 +113,28 @@ bool Ask(HWND h, UINT msg, WPARAM wp, LPARAM lp, DWORD_PTR& result) {
     return SendMessageTimeoutW(h, msg, wp, lp, SMTO_ABORTIFHUNG, kAnswerMs, &result) != 0;
 }
 
+// Sends WM_DPICHANGED as the system does when a window meets another dpi: both axes'
+// dpi in wParam, and in lParam a pointer to the suggested window rectangle, which must
+// lie in the receiver's memory (no one carries this message's pointer across processes).
+std::string SendDpiChanged(HWND h, int dpi, const RECT& suggested) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return Error("OpenProcess failed");
+    void* remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!remote || !WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr)) {
+        if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+        CloseHandle(process);
+        return Error("could not write the rectangle into the window's process");
+    }
+    DWORD_PTR result = 0;
+    const bool answered = Ask(h, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote), result);
+    // Unanswered, the window may still read it later: it stays.
+    if (answered) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return answered ? std::to_string(static_cast<long long>(result)) : Error("SendMessage timed out");
+}
+
 std::string Windows(DWORD onlyPid) {
     std::vector<HWND> all;
     EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&all));
@@ -366,6 +388,10 @@ std::string Run(const std::vector<std::string>& a) {
         DWORD_PTR result = 0;
         if (!Ask(h, msg, wp, lp, result)) return Error("SendMessage timed out");
         return std::to_string(static_cast<long long>(result));
+    }
+    if (cmd == "dpichanged") {  // dpichanged HWND DPI LEFT TOP RIGHT BOTTOM
+        RECT r{std::atoi(arg(3).c_str()), std::atoi(arg(4).c_str()), std::atoi(arg(5).c_str()), std::atoi(arg(6).c_str())};
+        return SendDpiChanged(ParseHwnd(arg(1)), std::atoi(arg(2).c_str()), r);
     }
     if (cmd == "cursor") {  // cursor [X Y]
         if (a.size() > 2) SetCursorPos(std::atoi(arg(1).c_str()), std::atoi(arg(2).c_str()));

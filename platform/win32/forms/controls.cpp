@@ -383,6 +383,12 @@ LRESULT TSpinEdit::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_VSCROLL:
         if (reinterpret_cast<HWND>(lp) == arrows_) return 0;
         break;
+    case WM_SIZE:
+        // A box laid out again (another dpi) keeps its arrows at its right edge.
+        if (arrows_)
+            SetWindowPos(arrows_, nullptr, LOWORD(lp) - kArrowsWidth, 0, kArrowsWidth, HIWORD(lp),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
     }
     return TControl::WndProc(msg, wp, lp);
 }
