@@ -126,6 +126,16 @@ class Session:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = printed
         return printed
 
+    def connect_bus(self, test):
+        """A client connection to the bus start_bus started, closed when `test` ends."""
+        from gi.repository import Gio
+        bus = Gio.DBusConnection.new_for_address_sync(
+            self.env["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+        test.addCleanup(bus.close_sync, None)
+        return bus
+
     def close(self):
         for process in reversed(self._processes):
             if isinstance(getattr(process, "out", None), Lines) or process.poll() is None:

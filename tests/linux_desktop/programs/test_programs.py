@@ -118,11 +118,7 @@ class ProgramTest(unittest.TestCase):
         self.addCleanup(self.session.close)
         self.session.start_xvfb()
         self.address = self.session.start_bus()
-        self.bus = Gio.DBusConnection.new_for_address_sync(
-            self.address,
-            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-            None, None)
-        self.addCleanup(self.bus.close_sync, None)
+        self.bus = self.session.connect_bus(self)
         self.x = display.Display(self.session.env["DISPLAY"])
         self.addCleanup(self.x.close)
         self.serial = 0

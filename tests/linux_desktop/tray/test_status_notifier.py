@@ -28,11 +28,7 @@ class StatusNotifierTest(unittest.TestCase):
         self.session = Session()
         self.addCleanup(self.session.close)
         self.address = self.session.start_bus()
-        self.bus = Gio.DBusConnection.new_for_address_sync(
-            self.address,
-            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-            None, None)
-        self.addCleanup(self.bus.close_sync, None)
+        self.bus = self.session.connect_bus(self)
 
     def start_watcher(self):
         watcher = self.session.start([sys.executable, WATCHER, self.address], stdin=True)
