@@ -5,10 +5,8 @@
 #include <glib-unix.h>
 #include <signal.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "creature.h"
@@ -120,15 +118,7 @@ void Application::MakeControlWindow() {
     attributes.override_redirect = True;
     control_ = WindowHandle(d, XCreateWindow(d, display_.Root(), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
                                              CWOverrideRedirect, &attributes));
-    const std::string program = profile_.programName;
-    std::string instance = program;
-    for (char& c : instance) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    XClassHint classHint{instance.data(), const_cast<char*>(program.c_str())};
-    XSetClassHint(d, control_.get(), &classHint);
-    XStoreName(d, control_.get(), profile_.controlCaption);
-    const long pid = getpid();
-    XChangeProperty(d, control_.get(), display_.Intern("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    display_.NameWindow(control_.get(), profile_.programName, profile_.controlCaption);
 }
 
 units::SpriteWindow& Application::NewSpriteWindow(std::unique_ptr<units::SpriteEvents> creature) {

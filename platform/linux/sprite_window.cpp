@@ -3,10 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
-#include <unistd.h>
 
-#include <cctype>
-#include <string>
 #include <vector>
 
 #include "application.h"
@@ -30,19 +27,11 @@ SpriteWindow::SpriteWindow(Application& app, std::unique_ptr<units::SpriteEvents
     const Window w = window_.get();
 
     // What tools and compositors read: whose window it is and that it is no task.
-    const std::string program = app.Profile().programName;
-    std::string instance = program;
-    for (char& c : instance) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    XClassHint classHint{instance.data(), const_cast<char*>(program.c_str())};
-    XSetClassHint(display_, w, &classHint);
-    XStoreName(display_, w, program.c_str());
+    x.NameWindow(w, app.Profile().programName, app.Profile().programName);
     XWMHints hints{};
     hints.flags = InputHint;
     hints.input = False;
     XSetWMHints(display_, w, &hints);
-    const long pid = getpid();
-    XChangeProperty(display_, w, x.Intern("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
     const Atom type = x.Intern("_NET_WM_WINDOW_TYPE_UTILITY");
     XChangeProperty(display_, w, x.Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type), 1);

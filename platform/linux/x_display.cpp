@@ -4,7 +4,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,6 +94,17 @@ Atom XDisplay::Intern(const char* name) {
     const Atom atom = XInternAtom(get(), name, False);
     atoms_.emplace(name, atom);
     return atom;
+}
+
+void XDisplay::NameWindow(Window window, const std::string& program, const char* title) {
+    std::string instance = program;
+    for (char& c : instance) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    XClassHint classHint{instance.data(), const_cast<char*>(program.c_str())};
+    XSetClassHint(get(), window, &classHint);
+    XStoreName(get(), window, title);
+    const long pid = getpid();
+    XChangeProperty(get(), window, Intern("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 void XDisplay::ReadCompositor() { composited_ = XGetSelectionOwner(get(), compositorSelection_) != None; }

@@ -28,6 +28,9 @@ public:
     Display* get() const { return display_.get(); }
     Window Root() const { return root_; }
     Atom Intern(const char* name);
+    // Marks a window of ours for tools and compositors: class (lower-case instance and
+    // the program's name), title and our process.
+    void NameWindow(Window window, const std::string& program, const char* title);
 
     // The creatures' windows: 32-bit ARGB when a compositing manager ran at the start,
     // else the screen's default visual with the frames shown over black and shaped.
