@@ -22,7 +22,8 @@ units::Point FormCreatures::StartPoint() {
     return {centre.x, centre.y};
 }
 
-// Read each tick: a change of the screen's scale takes effect from the next move and frame.
+// Asked each tick: a change of the screen's scale takes effect from the next move and frame
+// once the dpi is read again.
 core::WorkAreaSize FormCreatures::WorkArea() {
     dpi_ = PrimaryMonitorDpi();
     return WorkAreaForDpi(dpi_);

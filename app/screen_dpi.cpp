@@ -53,7 +53,19 @@ int MonitorDpi(HMONITOR monitor) {
 
 }  // namespace
 
-int PrimaryMonitorDpi() { return MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
+// Every creature asks each tick, and a monitor lookup can cost a tenth of a millisecond
+// (under Wine it rereads the display configuration).
+int PrimaryMonitorDpi() {
+    constexpr DWORD kKeptMilliseconds = 500;
+    static int dpi = 0;
+    static DWORD readAt = 0;
+    const DWORD now = GetTickCount();
+    if (dpi == 0 || now - readAt >= kKeptMilliseconds) {
+        dpi = MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+        readAt = now;
+    }
+    return dpi;
+}
 
 int MonitorDpiAt(POINT point) { return MonitorDpi(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST)); }
 

@@ -12,7 +12,7 @@
 
 // The dots per inch of the primary monitor, where the creatures fly (the work area is
 // the primary monitor's): the monitor's own where the system tells it, else the
-// screen's.
+// screen's. Read again at most every half second: a change of scale shows that soon.
 int PrimaryMonitorDpi();
 
 // The dots per inch of the monitor that holds a point of the screen.
