@@ -75,17 +75,17 @@ void DesktopControl::AddTrayIcon() {
 void DesktopControl::Run(units::TrayCommand command) {
     using units::TrayCommand;
     switch (command) {
-    case units::TrayCommand::Settings: window_->Show(); break;
-    case units::TrayCommand::AddOne: host_.AddCreature(units::MenuAddOnTop(profile_, Settings().onTop)); break;
-    case units::TrayCommand::AddFive:
+    case TrayCommand::Settings: window_->Show(); break;
+    case TrayCommand::AddOne: host_.AddCreature(units::MenuAddOnTop(profile_, Settings().onTop)); break;
+    case TrayCommand::AddFive:
         for (int i = 0; i < units::kAddSeveral; ++i) host_.AddCreature(units::MenuAddOnTop(profile_, Settings().onTop));
         break;
-    case units::TrayCommand::CloseAll: units::CloseAll(host_.Roster()); break;
-    case units::TrayCommand::About:
+    case TrayCommand::CloseAll: units::CloseAll(host_.Roster()); break;
+    case TrayCommand::About:
         // The answer is not examined: without a browser nothing is shown.
         g_app_info_launch_default_for_uri(linux_settings::SitePage(profile_.homePagePath).c_str(), nullptr, nullptr);
         break;
-    case units::TrayCommand::Exit: Exit(); break;
+    case TrayCommand::Exit: Exit(); break;
     }
 }
 
