@@ -2,6 +2,10 @@
 
 namespace units {
 
+int StartCount(const core::ProductProfile& profile, const core::SettingsControls& settings) {
+    return core::SpinValue(settings.countText, profile.minCreatures);
+}
+
 void LoadSettingsAndStart(StartupShell& shell) {
     shell.LoadSettings();
     shell.AddTrayIcon();

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/profile.h"
+#include "settings/settings.h"
 
 namespace units {
 
@@ -23,6 +25,9 @@ public:
 protected:
     ~StartupShell() = default;
 };
+
+// The creatures to make at start as the settings window's count holds it.
+int StartCount(const core::ProductProfile& profile, const core::SettingsControls& settings);
 
 // The start: stored settings, then the tray icon, then the creatures.
 void LoadSettingsAndStart(StartupShell& shell);

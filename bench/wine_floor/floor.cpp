@@ -9,7 +9,7 @@
 
 #include "base/profile.h"
 #include "forms/application.h"
-#include "frame_store.h"
+#include "win32_frame_store.h"
 
 namespace {
 

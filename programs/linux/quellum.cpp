@@ -1,3 +1,3 @@
-#include "program.h"
+#include "linux_program.h"
 
-int main(int argc, char** argv) { return x11::RunProgram(core::QuellumProfile(), argc, argv); }
+int main(int argc, char** argv) { return linux_app::RunProgram(core::QuellumProfile(), argc, argv); }

@@ -1,3 +1,3 @@
-#include "program.h"
+#include "linux_program.h"
 
-int main(int argc, char** argv) { return x11::RunProgram(core::ZorvaneProfile(), argc, argv); }
+int main(int argc, char** argv) { return linux_app::RunProgram(core::ZorvaneProfile(), argc, argv); }

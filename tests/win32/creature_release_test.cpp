@@ -10,7 +10,7 @@
 
 #include "clFly.h"
 #include "creature.h"
-#include "creatures.h"
+#include "win32_creature_platform.h"
 #include "forms/application.h"
 #include "forms/timer.h"
 #include "main.h"

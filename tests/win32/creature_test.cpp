@@ -8,7 +8,7 @@
 #include "clFly.h"
 #include "commands.h"
 #include "creature.h"
-#include "creatures.h"
+#include "win32_creature_platform.h"
 #include "forms/application.h"
 #include "forms/component.h"
 #include "forms/dialogs.h"

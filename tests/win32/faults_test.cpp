@@ -35,8 +35,8 @@ LRESULT CALLBACK RefuseTheApplicationWindow(int code, WPARAM wp, LPARAM lp) {
 // The rounds as the window-system timer runs them: one creature rests for a minute, another
 // throws out of its tick (a frame that cannot be loaded), Close all frees both, and a
 // creature added afterwards must tick at once, not when the rest would have ended.
-TEST(TimerQueue, AnErrorLeavingATickDoesNotStopTheTimersForGood) {
-    forms::TimerQueue& queue = forms::Application->Timers();
+TEST(TimerPump, AnErrorLeavingATickDoesNotStopTheTimersForGood) {
+    forms::TimerPump& queue = forms::Application->Timers();
     forms::TComponent owner(nullptr);
     auto* resting = new forms::TTimer(&owner);
     resting->SetInterval(60000);

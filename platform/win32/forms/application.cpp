@@ -35,7 +35,7 @@ TApplication::TApplication(HINSTANCE instance) : TComponent(nullptr), instance_(
                               nullptr, instance_, nullptr);
     if (!handle_) throw Exception("EOutOfResources", "Error creating window: " + SysErrorMessage(GetLastError()));
     SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    timers_ = std::make_unique<TimerQueue>(handle_);
+    timers_ = std::make_unique<TimerPump>(handle_);
     Application = this;
 }
 
@@ -125,7 +125,7 @@ LRESULT CALLBACK TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
 }
 
 LRESULT TApplication::AppMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_TIMER && wp == TimerQueue::kWindowTimerId) {
+    if (msg == WM_TIMER && wp == TimerPump::kWindowTimerId) {
         timers_->Fire();
         return 0;
     }

@@ -12,7 +12,7 @@
 namespace forms {
 
 class TForm;
-class TimerQueue;
+class TimerPump;
 
 // The application object: owns every form, runs the message loop, shows the error box
 // for an error that escapes a handler, and ends the process.
@@ -48,7 +48,7 @@ public:
     void HandleException(const std::exception& e);
 
     // Every timer rides on the application's window.
-    TimerQueue& Timers() { return *timers_; }
+    TimerPump& Timers() { return *timers_; }
     size_t TimerCount() const { return timers_->Count(); }
 
     // Every window procedure of the layer runs through this, so no C++ exception ever
@@ -76,7 +76,7 @@ private:
     bool showMainForm_ = true;
     bool terminated_ = false;
     int exitCode_ = 0;
-    std::unique_ptr<TimerQueue> timers_;
+    std::unique_ptr<TimerPump> timers_;
     std::vector<std::string> openErrorBoxes_;
 };
 

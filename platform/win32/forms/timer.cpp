@@ -29,7 +29,7 @@ void TTimer::SetInterval(unsigned milliseconds) {
     Application->Timers().Changed();
 }
 
-long long TimerQueue::Now() {
+long long TimerPump::Now() {
     static const long long frequency = [] {
         LARGE_INTEGER f;
         QueryPerformanceFrequency(&f);
@@ -40,29 +40,29 @@ long long TimerQueue::Now() {
     return c.QuadPart / frequency * 1000000 + c.QuadPart % frequency * 1000000 / frequency;
 }
 
-TimerQueue::TimerQueue(HWND window) : window_(window), queue_(Now) {}
+TimerPump::TimerPump(HWND window) : window_(window), queue_(Now) {}
 
-TimerQueue::~TimerQueue() {
+TimerPump::~TimerPump() {
     if (armedFor_ >= 0) KillTimer(window_, kWindowTimerId);
 }
 
-std::unique_ptr<units::TimerQueue::Timer> TimerQueue::Add(std::function<void()> onTick) {
+std::unique_ptr<units::TimerQueue::Timer> TimerPump::Add(std::function<void()> onTick) {
     return queue_.Add(std::move(onTick));
 }
 
-void TimerQueue::Changed() {
+void TimerPump::Changed() {
     // Inside a round the queue is armed once at its end.
     if (firing_) return;
     const auto next = queue_.NextDue();
     if (next && (armedFor_ < 0 || *next < armedFor_)) Arm();
 }
 
-void TimerQueue::Fire() {
+void TimerPump::Fire() {
     // A handler may open a modal box whose loop runs a round of its own. The round ends
     // the same way when a handler's error leaves through here (the window procedure
     // shows it): left marked as firing, the queue would never arm itself again.
     struct RoundEnd {
-        TimerQueue& queue;
+        TimerPump& queue;
         bool outer;
         ~RoundEnd() {
             if (outer) queue.firing_ = false;
@@ -74,7 +74,7 @@ void TimerQueue::Fire() {
     queue_.Fire();
 }
 
-void TimerQueue::Arm() {
+void TimerPump::Arm() {
     const auto next = queue_.NextDue();
     if (!next) {
         if (armedFor_ >= 0) KillTimer(window_, kWindowTimerId);

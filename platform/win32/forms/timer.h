@@ -31,10 +31,10 @@ private:
 // armed for the earliest due one: a hundred creatures ticking every 10 ms cost one timer
 // message per tick round instead of a hundred. The window-system timer also fires inside
 // modal loops (message boxes, menus), so the timers go on ticking there too.
-class TimerQueue {
+class TimerPump {
 public:
-    explicit TimerQueue(HWND window);
-    ~TimerQueue();
+    explicit TimerPump(HWND window);
+    ~TimerPump();
 
     // A new timer, stopped.
     std::unique_ptr<units::TimerQueue::Timer> Add(std::function<void()> onTick);

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "settings_window.h"
+#include "gtk_settings_window.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
-using linux_settings::SettingsWindow;
+using linux_settings_window::SettingsWindow;
 using SettingsDesignBox = units::DesignBox;
 
 namespace {
@@ -33,9 +33,9 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-linux_settings::SettingsArt Art(const core::ProductProfile& profile) {
+linux_settings_window::SettingsArt Art(const core::ProductProfile& profile) {
     const std::string dir = std::string(ART_DIR) + "/" + (&profile == &Z ? "zorvane" : "quellum");
-    linux_settings::SettingsArt art;
+    linux_settings_window::SettingsArt art;
     if (&profile == &Z) art.picturePng = ReadBytes(dir + "/picture.png");
     art.likePng = ReadBytes(dir + "/like.png");
     for (int size : {16, 32, 48}) art.iconPngs.push_back(ReadBytes(dir + "/icons/" + std::to_string(size) + ".png"));

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "tray_icon.h"
+#include "linux_tray_icon.h"
 
 namespace {
 

@@ -1,0 +1,138 @@
+#include "linux_control.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+#include "embedded_frames.h"
+#include "settings_file.h"
+#include "x11_creature_platform.h"
+
+namespace linux_app {
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const x11::EmbeddedFrame& art) { return {art.begin, art.end}; }
+
+std::vector<std::vector<std::uint8_t>> ArtNamed(const char* name) {
+    std::vector<std::vector<std::uint8_t>> found;
+    for (std::size_t i = 0; i < x11::kEmbeddedArtCount; ++i)
+        if (x11::kEmbeddedArt[i].name && std::string(x11::kEmbeddedArt[i].name) == name)
+            found.push_back(Bytes(x11::kEmbeddedArt[i]));
+    return found;
+}
+
+linux_settings_window::SettingsArt WindowArt() {
+    linux_settings_window::SettingsArt art;
+    auto pictures = ArtNamed("picture");
+    if (!pictures.empty()) art.picturePng = std::move(pictures.front());
+    auto likes = ArtNamed("like");
+    if (likes.empty()) throw std::runtime_error("The program has no like glyph");
+    art.likePng = std::move(likes.front());
+    art.iconPngs = ArtNamed("icon");
+    return art;
+}
+
+}  // namespace
+
+std::string OwnExecutablePath() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) throw std::runtime_error("Cannot find the program's own path (/proc/self/exe)");
+        if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+DesktopControl::DesktopControl(const core::ProductProfile& profile, x11::Creatures& creatures, MainLoop& loop,
+                               StartOverrides overrides, std::string configHome, std::string exePath)
+    : profile_(profile),
+      creatures_(creatures),
+      loop_(loop),
+      overrides_(overrides),
+      configHome_(std::move(configHome)),
+      exePath_(std::move(exePath)),
+      sequence_(profile, *this) {
+    linux_settings_window::SettingsWindow::Options options;
+    options.closeRequested = [this] { sequence_.Close(); };
+    window_ = std::make_unique<linux_settings_window::SettingsWindow>(
+        profile_, WindowArt(), static_cast<units::SettingsWindowOwner&>(*this), std::move(options));
+    loop_.OnEndSignal = [this] { sequence_.Close(); };
+}
+
+DesktopControl::~DesktopControl() { loop_.OnEndSignal = nullptr; }
+
+int DesktopControl::Run() {
+    units::LoadSettingsAndStart(*this);
+    starting_ = false;
+    loop_.Run();
+    return exitCode_;
+}
+
+void DesktopControl::LoadSettings() {
+    linux_config::SettingsFile file(profile_, configHome_);
+    core::SettingsControls settings = window_->Get();
+    core::LoadSettings(file, profile_, settings, [this](const std::string& error) { Report(error); });
+    window_->Set(settings);
+}
+
+void DesktopControl::AddTrayIcon() {
+    linux_tray::TrayIcon::Options options;
+    options.run = [this](units::TrayCommand command) { sequence_.Run(command); };
+    tray_ = std::make_unique<linux_tray::TrayIcon>(profile_, linux_tray::DecodeIconPngs(ArtNamed("icon")),
+                                                   std::move(options));
+}
+
+int DesktopControl::StartCount() {
+    if (overrides_.count > 0) return overrides_.count;
+    return units::StartCount(profile_, Settings());
+}
+
+bool DesktopControl::OnTop() {
+    if (starting_ && overrides_.notOnTop) return false;
+    return Settings().onTop;
+}
+
+void DesktopControl::AddCreature(bool onTop) { creatures_.Add(onTop); }
+
+units::CreatureRoster& DesktopControl::Roster() { return creatures_; }
+
+void DesktopControl::ApplyOnTop(bool onTop) { units::ApplyOnTop(creatures_, onTop); }
+
+void DesktopControl::OpenPage(const std::string& url) {
+    g_app_info_launch_default_for_uri(url.c_str(), nullptr, nullptr);
+}
+
+// This may run from the tray icon's own command: it is only withdrawn here, and goes
+// with the control side.
+void DesktopControl::WithdrawTrayIcon() {
+    if (tray_) tray_->Withdraw();
+}
+
+void DesktopControl::SaveSettings() {
+    linux_config::SettingsFile file(profile_, configHome_);
+    core::SaveSettings(file, profile_, window_->Get(), exePath_);
+}
+
+void DesktopControl::End(int exitCode) {
+    exitCode_ = exitCode;
+    loop_.Quit();
+}
+
+void DesktopControl::Report(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", g_get_prgname(), message.c_str());
+    std::fflush(stderr);
+    // Also where a desktop's user sees it; it waits for nothing.
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
+                                               GTK_BUTTONS_NONE, "%s", message.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), profile_.applicationTitle);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), profile_.okCaption, GTK_RESPONSE_OK);
+    g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+    gtk_widget_show(dialog);
+}
+
+}  // namespace linux_app

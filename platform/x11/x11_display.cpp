@@ -1,0 +1,208 @@
+#include "x11_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace x11 {
+
+namespace {
+
+// One CARDINAL or a list of them from a root property; empty when it is missing.
+std::vector<long> CardinalProperty(Display* d, Window w, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(d, w, property, 0, 1024, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_CARDINAL && format == 32 && data) {
+        const long* longs = reinterpret_cast<const long*>(data);  // Xlib hands 32-bit items as long
+        values.assign(longs, longs + count);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
+}  // namespace
+
+XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) {
+        const char* name = XDisplayName(nullptr);
+        throw std::runtime_error(std::string("Cannot open the X display \"") + (name ? name : "") +
+                                 "\" (is DISPLAY set?)");
+    }
+    Display* d = get();
+    screen_ = DefaultScreen(d);
+    root_ = RootWindow(d, screen_);
+
+    int error = 0, major = 0, minor = 0;
+    if (!XShapeQueryExtension(d, &shapeEvent_, &error))
+        throw std::runtime_error("The X server has no SHAPE extension");
+    if (!XFixesQueryExtension(d, &xfixesEvent_, &error) || !XFixesQueryVersion(d, &major, &minor) || major < 2)
+        throw std::runtime_error("The X server has no XFIXES extension of version 2 or later");
+    if (!XRRQueryExtension(d, &randrEvent_, &error) || !XRRQueryVersion(d, &major, &minor))
+        throw std::runtime_error("The X server has no RANDR extension");
+    monitorsKnown_ = major > 1 || (major == 1 && minor >= 5);
+
+    compositorSelection_ = Intern(("_NET_WM_CM_S" + std::to_string(screen_)).c_str());
+    ReadCompositor();
+
+    // The visual is chosen once: windows keep the depth they were made with.
+    XVisualInfo info{};
+    if (composited_ && XMatchVisualInfo(d, screen_, 32, TrueColor, &info)) {
+        argb_ = true;
+        visual_ = info.visual;
+        depth_ = 32;
+        colormap_ = ColormapHandle(d, XCreateColormap(d, root_, visual_, AllocNone));
+    } else {
+        visual_ = DefaultVisual(d, screen_);
+        depth_ = DefaultDepth(d, screen_);
+        if (depth_ != 24 || visual_->c_class != TrueColor)
+            throw std::runtime_error("The screen's default visual is not 24-bit TrueColor");
+    }
+
+    {
+        // A GC is made on a drawable of its depth; this one is only the mould.
+        const Pixmap mould = XCreatePixmap(d, root_, 1, 1, static_cast<unsigned>(depth_));
+        XGCValues values{};
+        values.graphics_exposures = False;
+        gc_ = GcHandle(d, XCreateGC(d, mould, GCGraphicsExposures, &values));
+        XFreePixmap(d, mould);
+    }
+
+    XSelectInput(d, root_, PropertyChangeMask);
+    XFixesSelectSelectionInput(d, root_, compositorSelection_,
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+    XRRSelectInput(d, root_, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    ReadPrimaryMonitor();
+    ReadWorkArea();
+}
+
+Atom XDisplay::Intern(const char* name) {
+    auto it = atoms_.find(name);
+    if (it != atoms_.end()) return it->second;
+    const Atom atom = XInternAtom(get(), name, False);
+    atoms_.emplace(name, atom);
+    return atom;
+}
+
+void XDisplay::NameWindow(Window window, const std::string& program, const char* title) {
+    std::string instance = program;
+    for (char& c : instance) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    XClassHint classHint{instance.data(), const_cast<char*>(program.c_str())};
+    XSetClassHint(get(), window, &classHint);
+    XStoreName(get(), window, title);
+    const long pid = getpid();
+    XChangeProperty(get(), window, Intern("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
+void XDisplay::ReadCompositor() { composited_ = XGetSelectionOwner(get(), compositorSelection_) != None; }
+
+void XDisplay::ReadPrimaryMonitor() {
+    Display* d = get();
+    primary_ = {0, 0, DisplayWidth(d, screen_), DisplayHeight(d, screen_)};
+    // The server's monitors: one for each active output, the primary output's marked
+    // primary, unless the user made others of parts of the screen (xrandr --setmonitor).
+    int count = 0;
+    XRRMonitorInfo* monitors = monitorsKnown_ ? XRRGetMonitors(d, root_, True, &count) : nullptr;
+    if (monitors) {
+        const XRRMonitorInfo* chosen = count > 0 ? &monitors[0] : nullptr;
+        for (int i = 0; i < count; ++i)
+            if (monitors[i].primary) chosen = &monitors[i];
+        if (chosen && chosen->width > 0 && chosen->height > 0)
+            primary_ = {chosen->x, chosen->y, chosen->width, chosen->height};
+        XRRFreeMonitors(monitors);
+        if (count > 0) return;
+    }
+    // A server before RandR 1.5: the primary output's CRTC, or the first active one.
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(d, root_);
+    if (!resources) return;
+    auto crtcArea = [&](RRCrtc crtc, Rect& area) {
+        XRRCrtcInfo* info = XRRGetCrtcInfo(d, resources, crtc);
+        bool active = info && info->mode != None && info->width > 0 && info->height > 0;
+        if (active) area = {info->x, info->y, static_cast<int>(info->width), static_cast<int>(info->height)};
+        if (info) XRRFreeCrtcInfo(info);
+        return active;
+    };
+    bool found = false;
+    if (RROutput primary = XRRGetOutputPrimary(d, root_)) {
+        if (XRROutputInfo* output = XRRGetOutputInfo(d, resources, primary)) {
+            if (output->crtc) found = crtcArea(output->crtc, primary_);
+            XRRFreeOutputInfo(output);
+        }
+    }
+    for (int i = 0; !found && i < resources->ncrtc; ++i) found = crtcArea(resources->crtcs[i], primary_);
+    XRRFreeScreenResources(resources);
+}
+
+void XDisplay::ReadWorkArea() {
+    Display* d = get();
+    workArea_ = {0, 0, DisplayWidth(d, screen_), DisplayHeight(d, screen_)};
+    const std::vector<long> areas = CardinalProperty(d, root_, Intern("_NET_WORKAREA"));
+    const std::vector<long> current = CardinalProperty(d, root_, Intern("_NET_CURRENT_DESKTOP"));
+    std::size_t desktop = current.empty() ? 0 : static_cast<std::size_t>(current[0]);
+    if (areas.size() < 4 * (desktop + 1)) desktop = 0;
+    if (areas.size() >= 4 && areas[4 * desktop + 2] > 0 && areas[4 * desktop + 3] > 0)
+        workArea_ = {static_cast<int>(areas[4 * desktop]), static_cast<int>(areas[4 * desktop + 1]),
+                     static_cast<int>(areas[4 * desktop + 2]), static_cast<int>(areas[4 * desktop + 3])};
+}
+
+Window XDisplay::TopClientFrame() {
+    Display* d = get();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window top = None;
+    if (XGetWindowProperty(d, root_, Intern("_NET_CLIENT_LIST_STACKING"), 0, 4096, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count > 0)
+        top = reinterpret_cast<const Window*>(data)[count - 1];
+    if (data) XFree(data);
+    // Up to the child of the root that holds it.
+    while (top != None) {
+        Window rootReturn = None, parent = None, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, top, &rootReturn, &parent, &children, &n)) return None;
+        if (children) XFree(children);
+        if (parent == root_) break;
+        top = parent;
+    }
+    return top;
+}
+
+bool XDisplay::HandleEvent(const XEvent& event) {
+    if (event.type == PropertyNotify && event.xproperty.window == root_) {
+        const Atom atom = event.xproperty.atom;
+        if (atom == Intern("_NET_WORKAREA") || atom == Intern("_NET_CURRENT_DESKTOP")) ReadWorkArea();
+        if ((atom == Intern("_NET_CLIENT_LIST_STACKING") || atom == Intern("_NET_ACTIVE_WINDOW")) && OnRestack)
+            OnRestack();
+        return true;
+    }
+    if (event.type == xfixesEvent_ + XFixesSelectionNotify) {
+        const bool was = composited_;
+        ReadCompositor();
+        if (was != composited_ && OnCompositorChange) OnCompositorChange();
+        return true;
+    }
+    if (event.type == randrEvent_ + RRScreenChangeNotify || event.type == randrEvent_ + RRNotify) {
+        XRRUpdateConfiguration(const_cast<XEvent*>(&event));
+        ReadPrimaryMonitor();
+        ReadWorkArea();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace x11

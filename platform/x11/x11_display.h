@@ -1,0 +1,91 @@
+#pragma once
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "x11_handles.h"
+
+namespace x11 {
+
+struct Rect {
+    int x, y, width, height;
+};
+
+// The connection to the X server and what the creatures need to know of it: the
+// visual their windows use, the primary monitor, the work area and whether a
+// compositing manager runs. The last three are kept up to date from the server's
+// events, so reading them costs no round trip.
+class XDisplay {
+public:
+    // Opens the display named by $DISPLAY; throws std::runtime_error when it cannot,
+    // or when the server lacks the SHAPE, XFIXES (2.0) or RANDR extension.
+    XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    Display* get() const { return display_.get(); }
+    Window Root() const { return root_; }
+    Atom Intern(const char* name);
+    // Marks a window of ours for tools and compositors: class (lower-case instance and
+    // the program's name), title and our process.
+    void NameWindow(Window window, const std::string& program, const char* title);
+
+    // The creatures' windows: 32-bit ARGB when a compositing manager ran at the start,
+    // else the screen's default visual with the frames shown over black and shaped.
+    bool Argb() const { return argb_; }
+    Visual* CreatureVisual() const { return visual_; }
+    int CreatureDepth() const { return depth_; }
+    Colormap CreatureColormap() const { return colormap_ ? colormap_.get() : DefaultColormap(get(), screen_); }
+    // A GC for drawables of the creatures' depth: uploads to frames' pixmaps and copies
+    // from them into windows. A copy asks for no exposure events: nothing of a pixmap
+    // is ever obscured.
+    GC CreatureGc() const { return gc_.get(); }
+
+    // A compositing manager owns the _NET_WM_CM_S<screen> selection now.
+    bool Composited() const { return composited_; }
+    // The primary monitor's area (the XRandR primary output's, or a monitor the user
+    // marked primary); the first monitor, or the whole screen, when none is primary.
+    Rect PrimaryMonitor() const { return primary_; }
+    // _NET_WORKAREA of the current desktop; the whole screen when the window manager
+    // sets none.
+    Rect WorkArea() const { return workArea_; }
+
+    // The top-level window (a window manager's frame) of the topmost client in
+    // _NET_CLIENT_LIST_STACKING; None without a window manager or clients.
+    Window TopClientFrame();
+
+    // Handles the events about the display itself (root properties, screen changes,
+    // the compositor's selection). True when the event was one of those.
+    bool HandleEvent(const XEvent& event);
+    // Called after the compositor came or went.
+    std::function<void()> OnCompositorChange;
+    // Called when the window manager restacked its windows or changed the active one.
+    std::function<void()> OnRestack;
+
+    int ShapeEventBase() const { return shapeEvent_; }
+
+private:
+    void ReadCompositor();
+    void ReadPrimaryMonitor();
+    void ReadWorkArea();
+
+    DisplayPtr display_;
+    int screen_ = 0;
+    Window root_ = 0;
+    std::unordered_map<std::string, Atom> atoms_;
+    bool argb_ = false;
+    Visual* visual_ = nullptr;
+    int depth_ = 0;
+    ColormapHandle colormap_;
+    GcHandle gc_;
+    bool composited_ = false;
+    Atom compositorSelection_ = 0;
+    Rect primary_{};
+    Rect workArea_{};
+    int shapeEvent_ = 0, xfixesEvent_ = 0, randrEvent_ = 0;
+    bool monitorsKnown_ = false;  // RandR 1.5: the server lists monitors
+};
+
+}  // namespace x11

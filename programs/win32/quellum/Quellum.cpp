@@ -1,0 +1,7 @@
+#include <windows.h>
+
+#include "win32_program.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    return RunProgram(instance, core::QuellumProfile());
+}

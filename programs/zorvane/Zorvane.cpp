@@ -1,7 +1,0 @@
-#include <windows.h>
-
-#include "program.h"
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    return RunProgram(instance, core::ZorvaneProfile());
-}
