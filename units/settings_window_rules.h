@@ -16,7 +16,6 @@ public:
         tag_ = -t;
         return top - t;
     }
-    int Tag() const { return tag_; }
 
 private:
     int tag_ = 1;

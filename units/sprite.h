@@ -1,4 +1,8 @@
 #pragma once
+// units/: what both programs do alike, over small interfaces each platform implements
+// (this file, control_sequence.h, startup.h, commands.h): the creature, start-up, the
+// control sequence, Close all and on-top, the timer queue, the tray menu, the settings
+// window's design and rules. Includes core/ only; no platform header.
 #include <memory>
 #include <string>
 

@@ -15,7 +15,7 @@ CountQuery::CountQuery(x11::Creatures& creatures) : creatures_(creatures) {
     window_ = x11::WindowHandle(d, XCreateWindow(d, x.Root(), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
                                                  CWOverrideRedirect, &attributes));
     const core::ProductProfile& profile = creatures_.Profile();
-    x.NameWindow(window_.get(), profile.programName, profile.controlCaption);
+    x.NameWindow(window_.get(), profile, profile.controlCaption);
     creatures_.OnOtherEvent = [this](const XEvent& event) { Handle(event); };
 }
 

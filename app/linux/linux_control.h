@@ -1,4 +1,7 @@
 #pragma once
+// app/linux: the Linux program: the main loop, the desktop's control side and the
+// program body. Includes everything below it: core/, units/, platform/x11 and
+// platform/linux.
 #include <exception>
 #include <memory>
 #include <string>

@@ -11,13 +11,13 @@
 #include <exception>
 #include <string>
 
+#include "base/random.h"
+#include "config_home.h"
 #include "count_query.h"
+#include "desktop_entry.h"
 #include "linux_control.h"
 #include "linux_main_loop.h"
 #include "x11_creature_platform.h"
-#include "base/random.h"
-#include "config_home.h"
-#include "desktop_entry.h"
 
 namespace linux_app {
 

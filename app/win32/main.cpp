@@ -2,16 +2,16 @@
 
 #include "commands.h"
 #include "creature.h"
-#include "win32_creature_platform.h"
 #include "forms/application.h"
 #include "forms/dialogs.h"
 #include "forms/gdi.h"
 #include "forms/registry.h"
-#include "win32_frame_store.h"
+#include "open_page.h"
 #include "product.h"
 #include "screen_dpi.h"
-#include "open_page.h"
 #include "startup.h"
+#include "win32_creature_platform.h"
+#include "win32_frame_store.h"
 
 using forms::Application;
 

@@ -1,12 +1,14 @@
 #pragma once
+// app/win32: the Windows program: the control window (main), its settings window and
+// the program body. Includes everything below it: core/, units/, platform/win32.
 #include <windows.h>
 
 #include <memory>
 
+#include "control_sequence.h"
 #include "forms/form.h"
 #include "forms/menu.h"
 #include "forms/tray_icon.h"
-#include "control_sequence.h"
 #include "settings/settings.h"
 #include "tray_menu.h"
 #include "win32_settings_window.h"

@@ -10,9 +10,9 @@
 #include "forms/timer.h"
 #include "frame/frame.h"
 #include "frame/frame_scale.h"
+#include "open_page.h"
 #include "screen_dpi.h"
 #include "settings_design.h"
-#include "open_page.h"
 #include "site.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "base/profile.h"
 
+#include <cctype>
+
 namespace core {
 
 // Some values below look like slips and are not: the product has them so, and others rely
@@ -81,5 +83,11 @@ std::vector<std::string> FrameNames(const ProductProfile& profile) {
 }
 
 std::string DoubleSizeFrameName(const std::string& frameName) { return frameName + "@2x"; }
+
+std::string LowerCaseName(const ProductProfile& profile) {
+    std::string name = profile.programName;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
 
 }  // namespace core

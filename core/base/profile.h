@@ -1,4 +1,6 @@
 #pragma once
+// core/base: the product profiles, the random generator and rounding. Portable C++17:
+// includes nothing of any platform and nothing above core/.
 #include <string>
 #include <vector>
 
@@ -34,6 +36,10 @@ struct ProductProfile {
     bool scaleLayoutByDpi;
     const char* okCaption;           // the only button of message boxes
 };
+
+// The program's name in lower case ("zorvane"): its file and folder names, window class
+// instance and bus ids on Linux.
+std::string LowerCaseName(const ProductProfile& profile);
 
 const ProductProfile& ZorvaneProfile();
 const ProductProfile& QuellumProfile();

@@ -1,4 +1,6 @@
 #pragma once
+// core/flight: the two flight models, state machines over a small host interface.
+// Portable; includes core/base only.
 #include <memory>
 #include <string>
 
@@ -9,7 +11,7 @@
 namespace core {
 
 // The portable part of a creature: its position, frame state and flight model.
-// The Windows creature owns one and serves as its host.
+// The shared creature (units/creature) owns one and serves as its host.
 class Behaviour {
 public:
     Behaviour(FlightHost& host, RandomSource& random) : host_(host), random_(random) {}
@@ -18,7 +20,8 @@ public:
     Behaviour& operator=(const Behaviour&) = delete;
 
     // Values fixed for the creature's life, drawn during construction (after the
-    // window is named, before the timer is made). Nothing for creatures without any.
+    // window is named and its timer made, before the timer is set up and the window
+    // shown). Nothing for creatures without any.
     virtual void DrawFixedValues() {}
     // Interval the creature's timer is created with, stopped.
     virtual int CreationTimerInterval() const { return 10; }

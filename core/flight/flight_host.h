@@ -9,7 +9,8 @@ struct WorkAreaSize {
 };
 
 // What a flight model needs of its creature: the timer, the window's place and the
-// presentation. The Windows creature implements it; tests implement it with a recorder.
+// presentation. The shared creature (units/creature) implements it on every platform;
+// tests implement it with a recorder.
 class FlightHost {
 public:
     virtual ~FlightHost() = default;

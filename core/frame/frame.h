@@ -1,4 +1,7 @@
 #pragma once
+// core/frame: conversion to the premultiplied 32-bit image the window systems take,
+// the frame cache and the frames of scaled screens. Portable; includes core/base and
+// core/png only.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

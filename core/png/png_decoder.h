@@ -1,4 +1,5 @@
 #pragma once
+// core/png: the PNG decoder over zlib. Portable; includes core/base only.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>

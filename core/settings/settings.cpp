@@ -46,6 +46,8 @@ void LoadSettings(SettingsStore& store, const ProductProfile& profile, SettingsC
         }
     };
     store.OpenKey(profile.settingsKey);
+    // Read as "StartUp", written as "Startup": one value, since stores compare names
+    // without regard to case.
     const bool startupRead = read("StartUp", [&](std::int32_t v) { controls.startup = v != 0; });
     read("OnTop", [&](std::int32_t v) { controls.onTop = v != 0; });
     read("Flies", [&](std::int32_t v) {

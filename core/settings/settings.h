@@ -1,4 +1,6 @@
 #pragma once
+// core/settings: the settings rules over an abstract key/value store. Portable;
+// includes core/base only.
 #include <functional>
 #include <string>
 

@@ -12,7 +12,9 @@ public:
 };
 
 // The registry as the settings use it: one current key at a time under the current user.
-// The Windows registry implements it in the programs, an in-memory map in the tests.
+// The Windows registry implements it in the Windows programs, the settings file below
+// $XDG_CONFIG_HOME in the Linux ones, an in-memory map in the tests. Value names are
+// compared without regard to case, as the registry compares them.
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;

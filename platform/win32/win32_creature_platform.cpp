@@ -3,9 +3,9 @@
 #include "base/random.h"
 #include "creature.h"
 #include "forms/application.h"
-#include "win32_frame_store.h"
 #include "product.h"
 #include "screen_dpi.h"
+#include "win32_frame_store.h"
 
 using forms::Application;
 

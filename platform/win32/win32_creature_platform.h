@@ -1,4 +1,7 @@
 #pragma once
+// platform/win32: the creatures on Windows (the sprite window clFly, the creature
+// platform, the prepared frames, the edge to scaled screens) over the form layer in
+// forms/. Includes core/, units/, forms/ and Win32; nothing of app/.
 #include <memory>
 #include <string>
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "creature.h"
-#include "x11_sprite_window.h"
 
 namespace x11 {
 

@@ -1,4 +1,7 @@
 #pragma once
+// platform/x11: the creatures on X11 (display, sprite windows, prepared frames and
+// their shapes, the creature platform). Includes core/, units/ and Xlib; nothing of
+// GTK, D-Bus or app/.
 #include <X11/Xlib.h>
 
 #include <functional>
@@ -14,15 +17,14 @@
 #include "timer_queue.h"
 #include "x11_display.h"
 #include "x11_frame_store.h"
+#include "x11_sprite_window.h"
 
 namespace x11 {
-
-class SpriteWindow;
 
 // The creatures on X11: their windows in the order they were made, the prepared frames,
 // the one timer queue they tick on, and the X events that reach them. The program's main
 // loop turns it (Turn) when X events or a timer wait.
-class Creatures final : public units::CreaturePlatform, public units::CreatureRoster {
+class Creatures final : public units::CreaturePlatform, public units::CreatureRoster, public SpriteHost {
 public:
     Creatures(XDisplay& display, const core::ProductProfile& profile, core::RandomSource& random);
     ~Creatures();
@@ -32,15 +34,15 @@ public:
     // Makes one creature of the program, shown at the centre with its first frame.
     void Add(bool onTop);
 
-    XDisplay& X() { return display_; }
-    units::TimerQueue& Timers() { return timers_; }
-    const core::ProductProfile& Profile() const { return profile_; }
+    XDisplay& X() override { return display_; }
+    units::TimerQueue& Timers() override { return timers_; }
+    const core::ProductProfile& Profile() const override { return profile_; }
     const FrameStore& Frames() const { return frames_; }
     const std::vector<std::unique_ptr<SpriteWindow>>& Windows() const { return windows_; }
 
     // A window asks to go after the event being handled, or now.
-    void Release(SpriteWindow* window);
-    void Free(SpriteWindow* window);
+    void Release(SpriteWindow* window) override;
+    void Free(SpriteWindow* window) override;
 
     // Sends what waits, then tells whether X events wait in Xlib's queue.
     bool EventsWaiting();

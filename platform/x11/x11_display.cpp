@@ -96,10 +96,9 @@ Atom XDisplay::Intern(const char* name) {
     return atom;
 }
 
-void XDisplay::NameWindow(Window window, const std::string& program, const char* title) {
-    std::string instance = program;
-    for (char& c : instance) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    XClassHint classHint{instance.data(), const_cast<char*>(program.c_str())};
+void XDisplay::NameWindow(Window window, const core::ProductProfile& profile, const char* title) {
+    std::string instance = core::LowerCaseName(profile);
+    XClassHint classHint{instance.data(), const_cast<char*>(profile.programName)};
     XSetClassHint(get(), window, &classHint);
     XStoreName(get(), window, title);
     const long pid = getpid();

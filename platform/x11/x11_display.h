@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/profile.h"
 #include "x11_handles.h"
 
 namespace x11 {
@@ -30,7 +31,7 @@ public:
     Atom Intern(const char* name);
     // Marks a window of ours for tools and compositors: class (lower-case instance and
     // the program's name), title and our process.
-    void NameWindow(Window window, const std::string& program, const char* title);
+    void NameWindow(Window window, const core::ProductProfile& profile, const char* title);
 
     // The creatures' windows: 32-bit ARGB when a compositing manager ran at the start,
     // else the screen's default visual with the frames shown over black and shaped.
@@ -64,7 +65,6 @@ public:
     // Called when the window manager restacked its windows or changed the active one.
     std::function<void()> OnRestack;
 
-    int ShapeEventBase() const { return shapeEvent_; }
 
 private:
     void ReadCompositor();

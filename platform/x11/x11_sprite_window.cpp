@@ -6,13 +6,12 @@
 
 #include <vector>
 
-#include "x11_creature_platform.h"
 
 namespace x11 {
 
-SpriteWindow::SpriteWindow(Creatures& creatures, std::unique_ptr<units::SpriteEvents> creature, bool wantsMotion)
-    : creatures_(creatures), display_(creatures.X().get()), creature_(std::move(creature)) {
-    XDisplay& x = creatures.X();
+SpriteWindow::SpriteWindow(SpriteHost& host, std::unique_ptr<units::SpriteEvents> creature, bool wantsMotion)
+    : host_(host), display_(host.X().get()), creature_(std::move(creature)) {
+    XDisplay& x = host.X();
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.colormap = x.CreatureColormap();
@@ -27,7 +26,7 @@ SpriteWindow::SpriteWindow(Creatures& creatures, std::unique_ptr<units::SpriteEv
     const Window w = window_.get();
 
     // What tools and compositors read: whose window it is and that it is no task.
-    x.NameWindow(w, creatures.Profile().programName, creatures.Profile().programName);
+    x.NameWindow(w, host.Profile(), host.Profile().programName);
     XWMHints hints{};
     hints.flags = InputHint;
     hints.input = False;
@@ -36,7 +35,7 @@ SpriteWindow::SpriteWindow(Creatures& creatures, std::unique_ptr<units::SpriteEv
     XChangeProperty(display_, w, x.Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type), 1);
 
-    timer_ = creatures.Timers().Add([this] { creature_->OnTimer(); });
+    timer_ = host.Timers().Add([this] { creature_->OnTimer(); });
 }
 
 SpriteWindow::~SpriteWindow() = default;
@@ -52,7 +51,7 @@ void SpriteWindow::ApplyShape(const PreparedFrame& frame) {
     // With a compositor the alpha hides the pixels of alpha 0 and the input shape lets
     // the pointer through them. Without one only the bounding shape keeps them from
     // showing black, and it bounds the input as well, so the input shape is left whole.
-    const bool bounding = !creatures_.X().Argb() || !creatures_.X().Composited();
+    const bool bounding = !host_.X().Argb() || !host_.X().Composited();
     if (bounding) {
         XFixesSetWindowShapeRegion(display_, w, ShapeBounding, 0, 0, frame.visible.get());
         if (inputShaped_) XFixesSetWindowShapeRegion(display_, w, ShapeInput, 0, 0, None);
@@ -88,7 +87,7 @@ bool SpriteWindow::Present(const units::Picture& picture, units::Point at) {
     }
     // One copy on the server, from the prepared pixmap into the window.
     if (newFrame && visible_)
-        XCopyArea(display_, frame.pixmap.get(), w, creatures_.X().CreatureGc(), 0, 0, static_cast<unsigned>(width_),
+        XCopyArea(display_, frame.pixmap.get(), w, host_.X().CreatureGc(), 0, 0, static_cast<unsigned>(width_),
                   static_cast<unsigned>(height_), 0, 0);
     shown_ = &frame;
     return true;
@@ -108,7 +107,7 @@ void SpriteWindow::Hide() {
 
 void SpriteWindow::SetOnTop(bool onTop) {
     onTop_ = onTop;
-    XDisplay& x = creatures_.X();
+    XDisplay& x = host_.X();
     // On top: above everything, and raised again whenever the window manager restacks.
     // Not on top: just above the topmost managed window, so the next window the window
     // manager raises comes above it, as on the other platform.
@@ -131,9 +130,9 @@ void SpriteWindow::KeepOnTop() {
     if (onTop_ && visible_) XRaiseWindow(display_, window_.get());
 }
 
-void SpriteWindow::Release() { creatures_.Release(this); }
+void SpriteWindow::Release() { host_.Release(this); }
 
-void SpriteWindow::Free() { creatures_.Free(this); }
+void SpriteWindow::Free() { host_.Free(this); }
 
 void SpriteWindow::HandleEvent(const XEvent& event) {
     switch (event.type) {

@@ -3,15 +3,31 @@
 
 #include <memory>
 
+#include "base/profile.h"
 #include "double_click.h"
-#include "x11_frame_store.h"
 #include "sprite.h"
 #include "timer_queue.h"
+#include "x11_display.h"
+#include "x11_frame_store.h"
 #include "x11_handles.h"
 
 namespace x11 {
 
-class Creatures;
+class SpriteWindow;
+
+// What a sprite window needs of the creatures' platform around it.
+class SpriteHost {
+public:
+    virtual XDisplay& X() = 0;
+    virtual units::TimerQueue& Timers() = 0;
+    virtual const core::ProductProfile& Profile() const = 0;
+    // The window asks to go after the event being handled, or now.
+    virtual void Release(SpriteWindow* window) = 0;
+    virtual void Free(SpriteWindow* window) = 0;
+
+protected:
+    ~SpriteHost() = default;
+};
 
 // A creature's window: override-redirect, so the window manager never decorates,
 // focuses, lists or moves it, and a move is one request to the X server. It shows a
@@ -21,7 +37,7 @@ class Creatures;
 // the parts of alpha 0 show what lies below rather than black.
 class SpriteWindow final : public units::SpriteWindow {
 public:
-    SpriteWindow(Creatures& creatures, std::unique_ptr<units::SpriteEvents> creature, bool wantsMotion);
+    SpriteWindow(SpriteHost& host, std::unique_ptr<units::SpriteEvents> creature, bool wantsMotion);
     ~SpriteWindow();
 
     Window Id() const { return window_.get(); }
@@ -47,7 +63,7 @@ public:
 private:
     void ApplyShape(const PreparedFrame& frame);
 
-    Creatures& creatures_;
+    SpriteHost& host_;
     Display* display_;
     WindowHandle window_;
     std::unique_ptr<units::SpriteEvents> creature_;

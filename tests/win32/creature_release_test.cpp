@@ -8,14 +8,14 @@
 #include <string>
 #include <thread>
 
+#include "base/random.h"
 #include "clFly.h"
 #include "creature.h"
-#include "win32_creature_platform.h"
 #include "forms/application.h"
 #include "forms/timer.h"
 #include "main.h"
 #include "product.h"
-#include "base/random.h"
+#include "win32_creature_platform.h"
 
 using forms::Application;
 

@@ -8,12 +8,12 @@
 #include "clFly.h"
 #include "commands.h"
 #include "creature.h"
-#include "win32_creature_platform.h"
 #include "forms/application.h"
 #include "forms/component.h"
 #include "forms/dialogs.h"
 #include "forms/png_object.h"
 #include "main.h"
+#include "win32_creature_platform.h"
 
 using forms::Application;
 

@@ -1,4 +1,6 @@
 #pragma once
+// platform/linux/config: the settings file and the XDG autostart entry, the core's
+// settings store over files. Includes core/ only; no window system.
 #include <string>
 
 #include "base/profile.h"

@@ -1,4 +1,6 @@
 #pragma once
+// platform/linux/settings_window: the settings window in GTK 3. Includes core/, units/
+// (its design and rules) and GTK; nothing of platform/x11 or app/.
 #include <gtk/gtk.h>
 
 #include <cstdint>

@@ -22,10 +22,6 @@ public:
     DBusMenu(const DBusMenu&) = delete;
     DBusMenu& operator=(const DBusMenu&) = delete;
 
-    // False when the object could not be exported (the path is taken).
-    bool Exported() const { return registration_ != 0; }
-    const std::string& ObjectPath() const { return objectPath_; }
-
 private:
     static void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                              GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);

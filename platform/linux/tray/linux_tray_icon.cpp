@@ -18,12 +18,6 @@ namespace {
 
 constexpr char kMenuPath[] = "/MenuBar";
 
-std::string ProgramId(const core::ProductProfile& profile) {
-    std::string id = profile.programName;
-    for (char& c : id) c = static_cast<char>(g_ascii_tolower(c));
-    return id;
-}
-
 }  // namespace
 
 struct TrayIcon::Impl {
@@ -137,7 +131,7 @@ struct TrayIcon::Impl {
         g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
         dbusMenu = std::make_unique<DBusMenu>(bus.get(), kMenuPath, entries, [this](units::TrayCommand c) { Queue(c); });
         item = std::make_unique<StatusNotifierItem>(
-            bus.get(), ItemLook{ProgramId(profile), profile.trayTip, icons}, kMenuPath,
+            bus.get(), ItemLook{core::LowerCaseName(profile), profile.trayTip, icons}, kMenuPath,
             StatusNotifierItem::Events{[this] { Queue(units::TrayCommand::Settings); },
                                        [this](int x, int y) {
                                            MakeXEmbed();

@@ -1,4 +1,7 @@
 #pragma once
+// platform/linux/tray: the tray icon and its menu, a status-notifier item with a
+// dbusmenu menu over GDBus, else an XEmbed icon with a GTK menu. Includes core/, units/
+// (the menu list), GTK and Xlib; nothing of platform/x11 or app/.
 #include <functional>
 #include <memory>
 #include <string>

@@ -80,11 +80,6 @@ Window XEmbedTrayIcon::FindManager() {
     return manager;
 }
 
-bool XEmbedTrayIcon::ManagerPresent() {
-    manager_ = FindManager();
-    return manager_ != None;
-}
-
 bool XEmbedTrayIcon::Dock() {
     wanted_ = true;
     if (docked_ || plug_) return true;

@@ -27,14 +27,11 @@ public:
     XEmbedTrayIcon(const XEmbedTrayIcon&) = delete;
     XEmbedTrayIcon& operator=(const XEmbedTrayIcon&) = delete;
 
-    // Whether a tray manager is there now.
-    bool ManagerPresent();
     // Docks now when a tray is there, and into every tray that announces itself later.
     // Answers whether a tray is there (docked, or asked to dock us).
     bool Dock();
     // Leaves the tray (the icon's window is destroyed) and docks no more.
     void Undock();
-    bool Docked() const { return docked_; }
 
 private:
     static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer self);

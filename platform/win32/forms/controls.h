@@ -63,8 +63,6 @@ public:
     // Shown while the mouse is over the control; null keeps the class cursor.
     void SetCursor(HCURSOR cursor) { cursor_ = cursor; }
 
-    // A number for the program's own use.
-    int Tag = 0;
     std::function<void()> OnClick;
 
     // The control whose window this is, or null.
