@@ -85,6 +85,15 @@ bool SettingsFile::OpenKey(const std::string& key) {
     return false;
 }
 
+bool SettingsFile::AutostartSwitchedOff() const {
+    std::string text;
+    try {
+        return ReadWholeFile(AutostartPath(), text) && SwitchedOff(text);
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 bool SettingsFile::ValueExists(const std::string& name) {
     if (current_ == Key::Settings) return document_.Get(kGroup, name).has_value();
     if (!IsOwnRunValue(name)) return false;
@@ -94,9 +103,7 @@ bool SettingsFile::ValueExists(const std::string& name) {
     } catch (const std::system_error&) {
         return false;
     }
-    // A desktop's own autostart settings switch an entry off by hiding it.
-    const auto hidden = IniDocument(text).Get("Desktop Entry", "Hidden");
-    return !(hidden && *hidden == "true");
+    return !SwitchedOff(text);
 }
 
 std::int32_t SettingsFile::ReadInteger(const std::string& name) {
@@ -129,9 +136,14 @@ void SettingsFile::WriteString(const std::string& name, const std::string& value
     }
     if (!IsOwnRunValue(name)) throw core::RegistryError(core::FailedToSetData(name));
     try {
-        const std::string entry = AutostartEntry(profile_, PathOfCommand(value));
+        std::string existing;
+        ReadWholeFile(AutostartPath(), existing);
+        const std::string entry = AutostartEntry(profile_, PathOfCommand(value), existing);
         MakeFolders(configHome_ + "/autostart");
         ReplaceFileAtomically(AutostartPath(), entry, kEntryMode);
+    } catch (const UnreadableEntry& e) {
+        throw core::RegistryError(core::FailedToSetData(name) + ": " + AutostartPath() + " is " + e.what() +
+                                  "; it was left as it is");
     } catch (const std::exception& e) {
         throw core::RegistryError(core::FailedToSetData(name) + ": " + e.what());
     }
@@ -145,9 +157,13 @@ bool SettingsFile::DeleteValue(const std::string& name) {
     }
     if (!IsOwnRunValue(name)) return false;
     try {
-        return RemoveFileDurably(AutostartPath());
-    } catch (const std::system_error&) {
-        return false;
+        std::string text;
+        if (!ReadWholeFile(AutostartPath(), text) || SwitchedOff(text)) return false;
+        if (OnlyOurLines(text)) return RemoveFileDurably(AutostartPath());
+        ReplaceFileAtomically(AutostartPath(), SwitchedOffEntry(text), kEntryMode);
+        return true;
+    } catch (const std::exception&) {
+        return false;  // an entry that cannot be read or rewritten is left as it is
     }
 }
 
@@ -163,6 +179,12 @@ void SettingsFile::CloseKey() {
     } catch (const std::system_error& e) {
         throw core::RegistryError(core::FailedToSetData(name) + ": " + e.what());
     }
+}
+
+void LoadSettings(SettingsFile& file, const core::ProductProfile& profile, core::SettingsControls& controls,
+                  const std::function<void(const std::string&)>& reportError) {
+    core::LoadSettings(file, profile, controls, reportError);
+    if (file.AutostartSwitchedOff()) controls.startup = false;
 }
 
 }  // namespace linux_config
