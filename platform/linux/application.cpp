@@ -130,8 +130,9 @@ units::SpriteWindow& Application::NewSpriteWindow(std::unique_ptr<units::SpriteE
 }
 
 units::Point Application::StartPoint() {
-    const Rect m = display_.PrimaryMonitor();
-    return {m.x + m.width / 2, m.y + m.height / 2};
+    // The monitor's centre, in the work area's coordinates that the flight uses.
+    const Rect m = display_.PrimaryMonitor(), a = display_.WorkArea();
+    return {m.x + m.width / 2 - a.x, m.y + m.height / 2 - a.y};
 }
 
 core::WorkAreaSize Application::WorkArea() {
