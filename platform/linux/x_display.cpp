@@ -71,7 +71,8 @@ Rect MonitorWorkArea(Rect m, int rootWidth, int rootHeight, const std::vector<St
         bottom = std::min<long>(bottom, netWorkArea->y + netWorkArea->height);
     }
     if (right <= left || bottom <= top) return m;
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left), static_cast<int>(bottom - top)};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
 }
 
 XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {

@@ -70,7 +70,8 @@ struct Switch {
     const char* key;
     bool offWhen;
 };
-constexpr Switch kSwitches[] = {{"Hidden", true}, {"X-GNOME-Autostart-enabled", false}, {"X-MATE-Autostart-enabled", false}};
+constexpr Switch kSwitches[] = {
+    {"Hidden", true}, {"X-GNOME-Autostart-enabled", false}, {"X-MATE-Autostart-enabled", false}};
 
 // The booleans as GLib reads them for the desktops.
 std::optional<bool> Boolean(const std::optional<std::string>& value) {

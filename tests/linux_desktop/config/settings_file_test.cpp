@@ -259,7 +259,8 @@ TEST(Autostart, TheDesktopsSwitchWinsAtLoadStaysAfterOurSaveAndTickingSwitchesIt
             SCOPED_TRACE(std::string(e.name) + ", " + (s.line ? s.line : "no Startup"));
             TempFolder home;
             const std::string entry = home / "autostart/zorvane.desktop";
-            WriteText(home / "zorvane/settings.ini", std::string("[Settings]\nFlies=3\n") + (s.line ? s.line : "") + "\n");
+            WriteText(home / "zorvane/settings.ini",
+                      std::string("[Settings]\nFlies=3\n") + (s.line ? s.line : "") + "\n");
             if (e.text) WriteText(entry, *e.text);
             const bool expected = s.startup && !e.off;
 
@@ -368,9 +369,8 @@ TEST(Autostart, AnEntryThatIsNotADesktopEntryIsAClearErrorAndStaysAsItIs) {
             Save(home.path(), SettingsControls{true, true, "4"});
             FAIL() << "no error";
         } catch (const core::RegistryError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Failed to set data for 'Zorvane': " + entry + " is not a desktop entry", 0),
-                      0u)
-                << e.what();
+            const std::string expected = "Failed to set data for 'Zorvane': " + entry + " is not a desktop entry";
+            EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << e.what();
         }
         EXPECT_EQ(ReadText(entry), text);
         EXPECT_EQ(Load(home.path()).controls.countText, "4") << "the settings were saved before";
