@@ -35,8 +35,8 @@ packages=(
 
     # --- Debian packages of the native programs (scripts/package.sh) and their test ---
     # CPack's DEB generator finds the programs' libraries with file and dpkg-shlibdeps;
-    # lintian checks the packages
-    dpkg-dev file lintian
+    # lintian checks the packages, appstreamcli their software-centre metainfo
+    dpkg-dev file lintian appstream
 )
 
 missing=()

@@ -76,7 +76,7 @@ int DesktopControl::Run() {
 void DesktopControl::LoadSettings() {
     linux_config::SettingsFile file(profile_, configHome_);
     core::SettingsControls settings = window_->Get();
-    core::LoadSettings(file, profile_, settings, [this](const std::string& error) { Report(error); });
+    linux_config::LoadSettings(file, profile_, settings, [this](const std::string& error) { Report(error); });
     window_->Set(settings);
 }
 

@@ -56,7 +56,7 @@ void Usage(const core::ProductProfile& profile, std::FILE* out) {
                  "  --on-top       the creatures made at start on top, unless the settings say otherwise\n"
                  "The options are for this run: the settings ($XDG_CONFIG_HOME/%s/settings.ini) stay as they are.\n",
                  g_program, profile.minCreatures, profile.maxCreatures, profile.defaultCreatures,
-                 linux_config::ProgramFileName(profile).c_str());
+                 core::LowerCaseName(profile).c_str());
 }
 
 // Options replace the stored settings for the start of this run only.

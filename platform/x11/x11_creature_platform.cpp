@@ -51,8 +51,9 @@ units::SpriteWindow& Creatures::NewSpriteWindow(std::unique_ptr<units::SpriteEve
 }
 
 units::Point Creatures::StartPoint() {
-    const Rect m = display_.PrimaryMonitor();
-    return {m.x + m.width / 2, m.y + m.height / 2};
+    // The monitor's centre, in the work area's coordinates that the flight uses.
+    const Rect m = display_.PrimaryMonitor(), a = display_.WorkArea();
+    return {m.x + m.width / 2 - a.x, m.y + m.height / 2 - a.y};
 }
 
 core::WorkAreaSize Creatures::WorkArea() {

@@ -6,6 +6,7 @@
 #include <X11/extensions/shape.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 #include <string>
@@ -32,7 +33,47 @@ std::vector<long> CardinalProperty(Display* d, Window w, Atom property) {
     return values;
 }
 
+// The windows of a root WINDOW list property; empty when it is missing.
+std::vector<long> WindowListProperty(Display* d, Window w, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(d, w, property, 0, 4096, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && data) {
+        const long* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
 }  // namespace
+
+Rect MonitorWorkArea(Rect m, int rootWidth, int rootHeight, const std::vector<Strut>& struts, const Rect* netWorkArea) {
+    long left = m.x, top = m.y, right = m.x + m.width, bottom = m.y + m.height;
+    // Along [from, to] (inclusive) a strut reaches the monitor's span [low, high).
+    auto reaches = [](long from, long to, long low, long high) { return from < high && to >= low; };
+    for (const Strut& s : struts) {
+        if (s[0] > left && reaches(s[4], s[5], m.y, m.y + m.height)) left = s[0];
+        if (rootWidth - s[1] < right && reaches(s[6], s[7], m.y, m.y + m.height)) right = rootWidth - s[1];
+        if (s[2] > top && reaches(s[8], s[9], m.x, m.x + m.width)) top = s[2];
+        if (rootHeight - s[3] < bottom && reaches(s[10], s[11], m.x, m.x + m.width)) bottom = rootHeight - s[3];
+    }
+    // _NET_WORKAREA is one rectangle over all monitors, cut by every dock on any of
+    // them: the docks' own struts say which monitor they stand on.
+    if (struts.empty() && netWorkArea) {
+        left = std::max<long>(left, netWorkArea->x);
+        top = std::max<long>(top, netWorkArea->y);
+        right = std::min<long>(right, netWorkArea->x + netWorkArea->width);
+        bottom = std::min<long>(bottom, netWorkArea->y + netWorkArea->height);
+    }
+    if (right <= left || bottom <= top) return m;
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
+}
 
 XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
     if (!display_) {
@@ -147,14 +188,36 @@ void XDisplay::ReadPrimaryMonitor() {
 
 void XDisplay::ReadWorkArea() {
     Display* d = get();
-    workArea_ = {0, 0, DisplayWidth(d, screen_), DisplayHeight(d, screen_)};
     const std::vector<long> areas = CardinalProperty(d, root_, Intern("_NET_WORKAREA"));
     const std::vector<long> current = CardinalProperty(d, root_, Intern("_NET_CURRENT_DESKTOP"));
     std::size_t desktop = current.empty() ? 0 : static_cast<std::size_t>(current[0]);
     if (areas.size() < 4 * (desktop + 1)) desktop = 0;
-    if (areas.size() >= 4 && areas[4 * desktop + 2] > 0 && areas[4 * desktop + 3] > 0)
-        workArea_ = {static_cast<int>(areas[4 * desktop]), static_cast<int>(areas[4 * desktop + 1]),
-                     static_cast<int>(areas[4 * desktop + 2]), static_cast<int>(areas[4 * desktop + 3])};
+    Rect net{};
+    const bool hasNet = areas.size() >= 4 && areas[4 * desktop + 2] > 0 && areas[4 * desktop + 3] > 0;
+    if (hasNet)
+        net = {static_cast<int>(areas[4 * desktop]), static_cast<int>(areas[4 * desktop + 1]),
+               static_cast<int>(areas[4 * desktop + 2]), static_cast<int>(areas[4 * desktop + 3])};
+    const int width = DisplayWidth(d, screen_), height = DisplayHeight(d, screen_);
+    std::vector<Strut> struts;
+    // A client may go between the list and its properties: that error is expected.
+    XSync(d, False);
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    for (long client : WindowListProperty(d, root_, Intern("_NET_CLIENT_LIST"))) {
+        std::vector<long> v = CardinalProperty(d, static_cast<Window>(client), Intern("_NET_WM_STRUT_PARTIAL"));
+        if (v.size() < 12) {
+            // The older form reserves along the whole edge.
+            v = CardinalProperty(d, static_cast<Window>(client), Intern("_NET_WM_STRUT"));
+            if (v.size() < 4) continue;
+            v.resize(4);
+            v.insert(v.end(), {0, height - 1, 0, height - 1, 0, width - 1, 0, width - 1});
+        }
+        Strut s{};
+        std::copy(v.begin(), v.begin() + 12, s.begin());
+        if (s[0] || s[1] || s[2] || s[3]) struts.push_back(s);
+    }
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    workArea_ = MonitorWorkArea(primary_, width, height, struts, hasNet ? &net : nullptr);
 }
 
 Window XDisplay::TopClientFrame() {

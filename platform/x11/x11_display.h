@@ -1,9 +1,11 @@
 #pragma once
 #include <X11/Xlib.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/profile.h"
 #include "x11_handles.h"
@@ -13,6 +15,17 @@ namespace x11 {
 struct Rect {
     int x, y, width, height;
 };
+
+// What a dock reserves, as _NET_WM_STRUT_PARTIAL gives it: the widths at the root's
+// left, right, top and bottom, then the first and last row or column of each.
+using Strut = std::array<long, 12>;
+
+// The monitor less what docks reserve on it: each strut that reaches the monitor moves
+// the edge it lies along. Without struts (a window manager's own panels), the monitor's
+// intersection with the window manager's work area. The whole monitor when nothing is
+// left of it.
+Rect MonitorWorkArea(Rect monitor, int rootWidth, int rootHeight, const std::vector<Strut>& struts,
+                     const Rect* netWorkArea);
 
 // The connection to the X server and what the creatures need to know of it: the
 // visual their windows use, the primary monitor, the work area and whether a
@@ -49,8 +62,8 @@ public:
     // The primary monitor's area (the XRandR primary output's, or a monitor the user
     // marked primary); the first monitor, or the whole screen, when none is primary.
     Rect PrimaryMonitor() const { return primary_; }
-    // _NET_WORKAREA of the current desktop; the whole screen when the window manager
-    // sets none.
+    // The primary monitor's work area (MonitorWorkArea over the clients' struts and
+    // _NET_WORKAREA of the current desktop). The creatures fly in its coordinates.
     Rect WorkArea() const { return workArea_; }
 
     // The top-level window (a window manager's frame) of the topmost client in

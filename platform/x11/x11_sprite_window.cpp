@@ -81,7 +81,9 @@ bool SpriteWindow::Present(const units::Picture& picture, units::Point at) {
         width_ = frame.width;
         height_ = frame.height;
         at_ = at;
-        XMoveResizeWindow(display_, w, at.x, at.y, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
+        const Rect area = host_.X().WorkArea();
+        XMoveResizeWindow(display_, w, area.x + at.x, area.y + at.y, static_cast<unsigned>(width_),
+                          static_cast<unsigned>(height_));
     } else {
         Move(at);
     }
@@ -96,7 +98,8 @@ bool SpriteWindow::Present(const units::Picture& picture, units::Point at) {
 void SpriteWindow::Move(units::Point at) {
     if (at.x == at_.x && at.y == at_.y) return;
     at_ = at;
-    XMoveWindow(display_, window_.get(), at.x, at.y);
+    const Rect area = host_.X().WorkArea();
+    XMoveWindow(display_, window_.get(), area.x + at.x, area.y + at.y);
 }
 
 void SpriteWindow::Hide() {

@@ -19,6 +19,8 @@ import sys
 import tempfile
 import unittest
 from pathlib import Path
+from urllib.parse import urlsplit
+from xml.etree import ElementTree
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "linux"))
@@ -145,6 +147,40 @@ class PackageContents(unittest.TestCase):
                                                usage).groups()
                 self.assertIn(f"{low} to {high} (when not given, the number in the settings: {default} until it is "
                               "changed)", page)
+
+    def test_appstream_metainfo_passes_the_validator_and_ties_to_the_launcher(self):
+        for package in self.debs:
+            with self.subTest(package):
+                tree = self.tree / package
+                found = sorted((tree / "usr/share/metainfo").iterdir())
+                self.assertEqual(len(found), 1, found)
+                metainfo = found[0]
+                result = run("appstreamcli", "validate", "--no-net", str(metainfo))
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+                component = ElementTree.parse(metainfo).getroot()
+                self.assertEqual(component.get("type"), "desktop-application")
+                self.assertEqual(metainfo.name, component.findtext("id") + ".metainfo.xml")
+                launchables = [e.text for e in component.findall("launchable[@type='desktop-id']")]
+                self.assertEqual(launchables, [f"{package}.desktop"])
+                launcher = desktop_entry(tree / "usr/share/applications" / launchables[0])
+                self.assertEqual(component.findtext("name"), launcher["Name"])
+                self.assertEqual(component.findtext("summary"), launcher["Comment"])
+                self.assertTrue((ROOT / "LICENSE").read_text().startswith("MIT License\n"))
+                self.assertEqual([component.findtext("metadata_license"), component.findtext("project_license")],
+                                 ["MIT", "MIT"])
+                self.assertIsNotNone(component.find("content_rating[@type='oars-1.1']"))
+                self.assertEqual(component.find("releases/release").get("version"), field(self.debs[package], "Version"))
+
+                # The screenshots are the README's, on the site the program's own links lead to.
+                host = urlsplit(component.findtext("url[@type='homepage']")).hostname
+                self.assertIn(host.encode(), (tree / "usr/games" / package).read_bytes())
+                images = [e.text for e in component.iter("image")]
+                self.assertTrue(images)
+                for url in images:
+                    parts = urlsplit(url)
+                    self.assertEqual((parts.scheme, parts.hostname), ("https", host), url)
+                    self.assertTrue((ROOT / "docs/screenshots" / Path(parts.path).name).is_file(), url)
 
 
 @unittest.skipUnless(os.geteuid() == 0, "installing the packages needs root")

@@ -384,6 +384,72 @@ class Composited(Desktop):
                 self.s.root.xrandr_delete_monitor(atom)
             self.s.d.sync()
 
+    def dock(self, x, y, w, h, strut):
+        """A dock window at x, y reserving the _NET_WM_STRUT_PARTIAL strut."""
+        win = self.s.root.create_window(x, y, w, h, 0, X.CopyFromParent, X.InputOutput, X.CopyFromParent,
+                                        background_pixel=0)
+        win.change_property(self.s.atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32,
+                            [self.s.atom("_NET_WM_WINDOW_TYPE_DOCK")])
+        win.change_property(self.s.atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32, strut)
+        win.map()
+        self.addCleanup(lambda: (win.destroy(), self.s.d.sync()))
+        return win
+
+    def test_creatures_fly_in_the_primary_monitors_work_area(self):
+        # Two monitors of different sizes: the left one 400 x 768, the primary 624 x 600
+        # beside it (the root's rows below it show nothing). A top panel on the primary;
+        # a tall bottom panel on the left monitor alone, which cuts the window manager's
+        # one work area over both well above the primary's bottom.
+        left, top, bottom = 400, 30, 600
+        made = []
+        for name, x, w, h, primary in (("LEFT-SMALL", 0, left, SCREEN[1], False),
+                                       ("RIGHT-PRIMARY", left, SCREEN[0] - left, bottom, True)):
+            atom = self.s.atom(name)
+            SetMonitor(display=self.s.d.display, opcode=self.s.d.display.get_extension_major("RANDR"),
+                       window=self.s.root, name=atom, primary=primary, automatic=False, outputs=0, x=x, y=0,
+                       width=w, height=h, mm_width=0, mm_height=0)
+            made.append(atom)
+
+        def delete_monitors():
+            for atom in made:
+                self.s.root.xrandr_delete_monitor(atom)
+            self.s.d.sync()
+        self.addCleanup(delete_monitors)
+        self.dock(left, 0, SCREEN[0] - left, top, [0, 0, top, 0, 0, 0, 0, 0, left, SCREEN[0] - 1, 0, 0])
+        self.dock(0, SCREEN[1] - 268, left, 268, [0, 0, 0, 268, 0, 0, 0, 0, 0, 0, 0, left - 1])
+        self.s.d.sync()
+        wait_until(lambda: list((self.s.prop(self.s.root, "_NET_WORKAREA", Xatom.CARDINAL) or [])[:4])
+                   == [0, top, SCREEN[0], SCREEN[1] - top - 268], what="openbox to take both struts")
+
+        for name, (count, size, low, reach) in PROGRAMS.items():
+            with self.subTest(name):
+                prog, windows, first = self.start_and_watch_first_places(name)
+                self.assertEqual(first, [(left + (SCREEN[0] - left) // 2, bottom // 2, size, size)] * count,
+                                 "they start at the primary monitor's centre")
+                ids = {w.id for w in windows}
+                slack = 10  # the window trails the position by one step; a push-back moves it by 3
+                extremes = {"left": 10 ** 6, "top": 10 ** 6, "right": 0, "bottom": 0}
+                self.s.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+                self.s.d.sync()
+
+                def explored():
+                    for e in drain(self.s):
+                        if e.type == X.ConfigureNotify and e.window.id in ids:
+                            extremes["left"] = min(extremes["left"], e.x)
+                            extremes["top"] = min(extremes["top"], e.y)
+                            extremes["right"] = max(extremes["right"], e.x + reach)
+                            extremes["bottom"] = max(extremes["bottom"], e.y + reach)
+                    self.assertGreaterEqual(extremes["left"], left + low - slack, "not on the other monitor")
+                    self.assertGreaterEqual(extremes["top"], top + low - slack, "not under the top panel")
+                    self.assertLessEqual(extremes["right"], SCREEN[0] + slack)
+                    self.assertLessEqual(extremes["bottom"], bottom + slack, "not below the primary monitor")
+                    return (extremes["bottom"] >= bottom - slack and extremes["left"] <= left + low + slack)
+
+                wait_until(explored, timeout=180,
+                           what=f"{name} creatures to reach the work area's left and bottom edges: {extremes}")
+                self.s.root.change_attributes(event_mask=X.PropertyChangeMask)
+                self.end_program(prog)
+
 
 class Shaped(Desktop):
     """openbox without a compositor: shaped 24-bit windows over black."""

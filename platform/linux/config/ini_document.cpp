@@ -13,13 +13,13 @@ std::string Trim(const std::string& s) {
     return s.substr(begin, s.find_last_not_of(blanks) - begin + 1);
 }
 
+}  // namespace
+
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                return std::tolower(x) == std::tolower(y);
            });
 }
-
-}  // namespace
 
 IniDocument::IniDocument(const std::string& text) {
     std::string group;

@@ -5,6 +5,9 @@
 
 namespace linux_config {
 
+// Names compare without regard to ASCII case, as the registry compares value names.
+bool SameName(const std::string& a, const std::string& b);
+
 // The text of an INI-style file, edited in place: comments, other groups, other keys and
 // lines that are not understood survive every change. Group and key names compare
 // without regard to ASCII case, as the registry compares value names; when a key is

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -19,12 +18,6 @@ namespace {
 constexpr char kGroup[] = "Settings";
 constexpr mode_t kSettingsMode = 0600;
 constexpr mode_t kEntryMode = 0644;
-
-bool SameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
 
 bool IsDecimal(const std::string& text) {
     const std::size_t start = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
@@ -52,11 +45,11 @@ SettingsFile::~SettingsFile() {
 }
 
 std::string SettingsFile::SettingsPath() const {
-    return configHome_ + "/" + ProgramFileName(profile_) + "/settings.ini";
+    return configHome_ + "/" + core::LowerCaseName(profile_) + "/settings.ini";
 }
 
 std::string SettingsFile::AutostartPath() const {
-    return configHome_ + "/autostart/" + ProgramFileName(profile_) + ".desktop";
+    return configHome_ + "/autostart/" + core::LowerCaseName(profile_) + ".desktop";
 }
 
 bool SettingsFile::IsOwnRunValue(const std::string& name) const {
@@ -70,7 +63,7 @@ bool SettingsFile::OpenKey(const std::string& key) {
         document_ = IniDocument();
         try {
             // Made at start, as the registry key is: the folder is there for the first save.
-            MakeFolders(configHome_ + "/" + ProgramFileName(profile_));
+            MakeFolders(configHome_ + "/" + core::LowerCaseName(profile_));
             std::string text;
             if (ReadWholeFile(SettingsPath(), text)) document_ = IniDocument(text);
         } catch (const std::system_error&) {
@@ -85,6 +78,15 @@ bool SettingsFile::OpenKey(const std::string& key) {
     return false;
 }
 
+bool SettingsFile::AutostartSwitchedOff() const {
+    std::string text;
+    try {
+        return ReadWholeFile(AutostartPath(), text) && SwitchedOff(text);
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 bool SettingsFile::ValueExists(const std::string& name) {
     if (current_ == Key::Settings) return document_.Get(kGroup, name).has_value();
     if (!IsOwnRunValue(name)) return false;
@@ -94,9 +96,7 @@ bool SettingsFile::ValueExists(const std::string& name) {
     } catch (const std::system_error&) {
         return false;
     }
-    // A desktop's own autostart settings switch an entry off by hiding it.
-    const auto hidden = IniDocument(text).Get("Desktop Entry", "Hidden");
-    return !(hidden && *hidden == "true");
+    return !SwitchedOff(text);
 }
 
 std::int32_t SettingsFile::ReadInteger(const std::string& name) {
@@ -129,9 +129,14 @@ void SettingsFile::WriteString(const std::string& name, const std::string& value
     }
     if (!IsOwnRunValue(name)) throw core::RegistryError(core::FailedToSetData(name));
     try {
-        const std::string entry = AutostartEntry(profile_, PathOfCommand(value));
+        std::string existing;
+        ReadWholeFile(AutostartPath(), existing);
+        const std::string entry = AutostartEntry(profile_, PathOfCommand(value), existing);
         MakeFolders(configHome_ + "/autostart");
         ReplaceFileAtomically(AutostartPath(), entry, kEntryMode);
+    } catch (const UnreadableEntry& e) {
+        throw core::RegistryError(core::FailedToSetData(name) + ": " + AutostartPath() + " is " + e.what() +
+                                  "; it was left as it is");
     } catch (const std::exception& e) {
         throw core::RegistryError(core::FailedToSetData(name) + ": " + e.what());
     }
@@ -145,9 +150,13 @@ bool SettingsFile::DeleteValue(const std::string& name) {
     }
     if (!IsOwnRunValue(name)) return false;
     try {
-        return RemoveFileDurably(AutostartPath());
-    } catch (const std::system_error&) {
-        return false;
+        std::string text;
+        if (!ReadWholeFile(AutostartPath(), text) || SwitchedOff(text)) return false;
+        if (OnlyOurLines(text)) return RemoveFileDurably(AutostartPath());
+        ReplaceFileAtomically(AutostartPath(), SwitchedOffEntry(text), kEntryMode);
+        return true;
+    } catch (const std::exception&) {
+        return false;  // an entry that cannot be read or rewritten is left as it is
     }
 }
 
@@ -158,11 +167,17 @@ void SettingsFile::CloseKey() {
     const std::string name = firstWritten_;
     firstWritten_.clear();
     try {
-        MakeFolders(configHome_ + "/" + ProgramFileName(profile_));
+        MakeFolders(configHome_ + "/" + core::LowerCaseName(profile_));
         ReplaceFileAtomically(FollowLinks(SettingsPath()), document_.Text(), kSettingsMode);
     } catch (const std::system_error& e) {
         throw core::RegistryError(core::FailedToSetData(name) + ": " + e.what());
     }
+}
+
+void LoadSettings(SettingsFile& file, const core::ProductProfile& profile, core::SettingsControls& controls,
+                  const std::function<void(const std::string&)>& reportError) {
+    core::LoadSettings(file, profile, controls, reportError);
+    if (file.AutostartSwitchedOff()) controls.startup = false;
 }
 
 }  // namespace linux_config

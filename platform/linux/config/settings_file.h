@@ -1,10 +1,12 @@
 #pragma once
 // platform/linux/config: the settings file and the XDG autostart entry, the core's
 // settings store over files. Includes core/ only; no window system.
+#include <functional>
 #include <string>
 
 #include "base/profile.h"
 #include "ini_document.h"
+#include "settings/settings.h"
 #include "settings/settings_store.h"
 
 namespace linux_config {
@@ -15,7 +17,11 @@ namespace linux_config {
 //   values the keys of the group [Settings] (integers in decimal);
 // - the Run key is the autostart folder <config home>/autostart, and the program's Run
 //   value its own entry <program>.desktop there, which starts the program at log-in.
-//   No other value name is served under it, so no other file is ever touched.
+//   No other value name is served under it, so no other file is ever touched. An entry
+//   that a desktop switched off (see SwitchedOff) counts as no value; writing the value
+//   rewrites an existing entry in place and switches it on; deleting it removes an entry
+//   that holds only our lines, leaves one that is off as it is and switches off any
+//   other, so what the user or a desktop added to it stays.
 // Values written to the settings key reach the disk at CloseKey, in one atomic
 // replacement of the file (of the file it links to, when settings.ini is a symbolic
 // link). The autostart entry is replaced as a file of its own: a link there, perhaps
@@ -30,9 +36,11 @@ public:
 
     std::string SettingsPath() const;
     std::string AutostartPath() const;
+    // The program's autostart entry exists and a desktop switched it off.
+    bool AutostartSwitchedOff() const;
 
     bool OpenKey(const std::string& key) override;
-    // Under the Run key: the program's autostart entry exists and is not hidden.
+    // Under the Run key: the program's autostart entry exists and is not switched off.
     bool ValueExists(const std::string& name) override;
     // A value that is not a decimal integer is of the wrong type; one outside the 32-bit
     // range does not fit, as a registry value longer than 4 bytes.
@@ -57,5 +65,11 @@ private:
     IniDocument document_;
     std::string firstWritten_;  // empty while nothing waits to be saved
 };
+
+// The core's loading rules, then the desktop's switch: an autostart entry that the
+// desktop switched off shows load on startup unchecked, whatever the settings say, so
+// the next save keeps it off.
+void LoadSettings(SettingsFile& file, const core::ProductProfile& profile, core::SettingsControls& controls,
+                  const std::function<void(const std::string&)>& reportError);
 
 }  // namespace linux_config

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,7 +33,7 @@ struct Loaded {
 Loaded Load(const std::string& home, const core::ProductProfile& profile = Z) {
     Loaded out{core::DefaultSettings(profile), {}};
     SettingsFile store(profile, home);
-    core::LoadSettings(store, profile, out.controls, [&](const std::string& e) { out.errors.push_back(e); });
+    linux_config::LoadSettings(store, profile, out.controls, [&](const std::string& e) { out.errors.push_back(e); });
     return out;
 }
 
@@ -54,7 +55,7 @@ TEST(SettingsFile, FirstLoadGivesTheDefaultsAndMakesOnlyTheFolder) {
         const Loaded l = Load(home.path(), *p);
         EXPECT_TRUE(Same(l.controls, core::DefaultSettings(*p))) << p->programName;
         EXPECT_TRUE(l.errors.empty());
-        const std::string folder = home / linux_config::ProgramFileName(*p);
+        const std::string folder = home / core::LowerCaseName(*p);
         EXPECT_TRUE(fs::is_directory(folder));
         EXPECT_TRUE(fs::is_empty(folder));
         EXPECT_FALSE(fs::exists(home / "autostart"));
@@ -189,7 +190,7 @@ TEST(SettingsFile, SaveFailuresNameTheFirstValueAndLeaveTheRestUndone) {
 
 TEST(Autostart, CheckedWritesTheEntryUncheckedRemovesItAndNothingElseIsTouched) {
     TempFolder home;
-    const std::vector<std::string> others = {"autostart/quellum.desktop", "autostart/other.desktop",
+    const std::vector<std::string> others = {"autostart/other.desktop",
                                              "autostart/.zorvane.desktop.1.abcdef", "autostart/Zorvane.desktop"};
     for (const std::string& other : others) WriteText(home / other, "not ours\n");
 
@@ -209,8 +210,7 @@ TEST(Autostart, CheckedWritesTheEntryUncheckedRemovesItAndNothingElseIsTouched) 
     Save(home.path(), SettingsControls{false, true, "5"}, "/usr/games/quellum", Q);
     EXPECT_FALSE(fs::exists(home / "autostart/quellum.desktop"));
 
-    for (const std::string& other : others)
-        if (other != "autostart/quellum.desktop") EXPECT_EQ(ReadText(home / other), "not ours\n") << other;
+    for (const std::string& other : others) EXPECT_EQ(ReadText(home / other), "not ours\n") << other;
 }
 
 TEST(Autostart, TheRunKeyServesOnlyTheProgramsOwnValue) {
@@ -227,12 +227,156 @@ TEST(Autostart, TheRunKeyServesOnlyTheProgramsOwnValue) {
     EXPECT_TRUE(fs::exists(home / "autostart/other.desktop"));
 }
 
-TEST(Autostart, AnEntryTheDesktopSwitchedOffCountsAsAbsent) {
-    TempFolder home;
-    WriteText(home / "autostart/zorvane.desktop", "[Desktop Entry]\nType=Application\nExec=zorvane\nHidden=true\n");
-    SettingsFile store(Z, home.path());
-    store.OpenKey(core::kRunKey);
-    EXPECT_FALSE(store.ValueExists("Zorvane"));
+// Every form of the desktop's switch against the settings file's Startup. An entry
+// that is switched off shows unchecked whatever Startup says, and a save that leaves it
+// unchecked leaves the entry exactly as it was, still listed (off) in the desktop's own
+// autostart settings; ticking it switches it on again.
+TEST(Autostart, TheDesktopsSwitchWinsAtLoadStaysAfterOurSaveAndTickingSwitchesItOn) {
+    const std::string ours = linux_config::AutostartEntry(Z, "/usr/games/zorvane");
+    struct Entry {
+        const char* name;
+        std::optional<std::string> text;  // none: no entry
+        bool off;
+    };
+    const Entry entries[] = {
+        {"absent", std::nullopt, false},
+        {"plain", ours, false},
+        {"Hidden=true", ours + "Hidden=true\n", true},
+        {"X-GNOME-Autostart-enabled=false", ours + "X-GNOME-Autostart-enabled=false\n", true},
+        {"X-MATE-Autostart-enabled=false", ours + "X-MATE-Autostart-enabled=false\n", true},
+        {"X-GNOME-Autostart-enabled=0 (as GLib reads it)", ours + "X-GNOME-Autostart-enabled=0\n", true},
+        {"Hidden=false", ours + "Hidden=false\n", false},
+        {"X-MATE-Autostart-enabled=true", ours + "X-MATE-Autostart-enabled=true\n", false},
+        {"Hidden=true in another group", ours + "[Desktop Action x]\nHidden=true\n", false},
+    };
+    const struct {
+        const char* line;  // nullptr: no Startup in settings.ini
+        bool startup;
+    } stored[] = {{nullptr, true}, {"Startup=1", true}, {"Startup=0", false}};
+
+    for (const Entry& e : entries) {
+        for (const auto& s : stored) {
+            SCOPED_TRACE(std::string(e.name) + ", " + (s.line ? s.line : "no Startup"));
+            TempFolder home;
+            const std::string entry = home / "autostart/zorvane.desktop";
+            WriteText(home / "zorvane/settings.ini",
+                      std::string("[Settings]\nFlies=3\n") + (s.line ? s.line : "") + "\n");
+            if (e.text) WriteText(entry, *e.text);
+            const bool expected = s.startup && !e.off;
+
+            const Loaded l = Load(home.path());
+            EXPECT_EQ(l.controls.startup, expected);
+            EXPECT_TRUE(l.errors.empty());
+
+            Save(home.path(), l.controls);
+            if (e.off)
+                EXPECT_EQ(ReadText(entry), *e.text) << "the desktop's switched-off entry is left as it was";
+            else if (!expected && e.text && *e.text != ours)
+                EXPECT_TRUE(linux_config::SwitchedOff(ReadText(entry))) << "lines not ours stay, switched off";
+            else
+                EXPECT_EQ(fs::exists(entry), expected);
+            EXPECT_EQ(Load(home.path()).controls.startup, expected) << "after the save and a new start";
+
+            Save(home.path(), SettingsControls{true, true, "3"});
+            const std::string ticked = ReadText(entry);
+            EXPECT_FALSE(linux_config::SwitchedOff(ticked)) << ticked;
+            EXPECT_NE(ticked.find("Exec=\"/usr/games/zorvane\"\n"), std::string::npos) << ticked;
+            EXPECT_TRUE(Load(home.path()).controls.startup);
+        }
+    }
+}
+
+TEST(Autostart, RewritesKeepEveryLineWeDidNotWrite) {
+    const std::string before =
+        "# Made in the desktop's autostart settings\n"
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Zorvane\n"
+        "Name[fr]=Papillons\n"
+        "Comment[de]=Schmetterlinge\n"
+        "Exec=/old/place/zorvane --count 3\n"
+        "X-GNOME-Autostart-Delay=10\n"
+        "%s"
+        "# and this\n"
+        "\n"
+        "[Desktop Action Extra]\n"
+        "Name=Extra\n"
+        "Exec=zorvane --extra\n";
+    const std::string rewritten =
+        "# Made in the desktop's autostart settings\n"
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Zorvane\n"
+        "Name[fr]=Papillons\n"
+        "Comment[de]=Schmetterlinge\n"
+        "Exec=\"/usr/games/zorvane\"\n"
+        "X-GNOME-Autostart-Delay=10\n"
+        "%s"
+        "Comment=Butterflies flutter about the desktop\n"
+        "TryExec=/usr/games/zorvane\n"
+        "Icon=zorvane\n"
+        "Terminal=false\n"
+        "%s"
+        "# and this\n"
+        "\n"
+        "[Desktop Action Extra]\n"
+        "Name=Extra\n"
+        "Exec=zorvane --extra\n";
+    auto with = [](std::string text, const std::string& a, const std::string& b = "") {
+        text.replace(text.find("%s"), 2, a);
+        if (text.find("%s") != std::string::npos) text.replace(text.find("%s"), 2, b);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string off, on;     // the switch lines as the desktop left them, then as ticking leaves them
+        std::string unticked;    // the entry after an unticked save of the ticked one
+    };
+    const Case cases[] = {
+        {"GNOME's switch", "X-GNOME-Autostart-enabled=false\n", "X-GNOME-Autostart-enabled=true\n",
+         with(rewritten, "X-GNOME-Autostart-enabled=false\n")},
+        {"Hidden", "Hidden=true\n", "Hidden=false\n", with(rewritten, "Hidden=true\n")},
+        // Switched on by hand, not by a desktop: off by Hidden, nothing lost.
+        {"no switch", "", "", with(rewritten, "", "Hidden=true\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder home;
+        const std::string entry = home / "autostart/zorvane.desktop";
+        WriteText(entry, with(before, c.off));
+        Save(home.path(), SettingsControls{true, true, "2"});
+        EXPECT_EQ(ReadText(entry), with(rewritten, c.on));
+        Save(home.path(), SettingsControls{false, true, "2"});
+        EXPECT_EQ(ReadText(entry), c.unticked);
+        EXPECT_FALSE(Load(home.path()).controls.startup);
+    }
+}
+
+TEST(Autostart, AnEntryThatIsNotADesktopEntryIsAClearErrorAndStaysAsItIs) {
+    const std::string cases[] = {
+        std::string("\x89PNG\r\n\x1a\n\0\0binary", 16),
+        "Exec=zorvane\n[Desktop Entry]\nType=Application\n",
+        "[Other]\nX=1\n[Desktop Entry]\nType=Application\n",
+        "[Desktop Entry]\nType=Application\nthis line is no key\nX-Mine=1\n",
+        std::string("[Desktop Entry]\nName=\xff\n"),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        TempFolder home;
+        const std::string entry = home / "autostart/zorvane.desktop";
+        WriteText(entry, text);
+        try {
+            Save(home.path(), SettingsControls{true, true, "4"});
+            FAIL() << "no error";
+        } catch (const core::RegistryError& e) {
+            const std::string expected = "Failed to set data for 'Zorvane': " + entry + " is not a desktop entry";
+            EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << e.what();
+        }
+        EXPECT_EQ(ReadText(entry), text);
+        EXPECT_EQ(Load(home.path()).controls.countText, "4") << "the settings were saved before";
+        EXPECT_NO_THROW(Save(home.path(), SettingsControls{false, true, "4"}));
+        EXPECT_EQ(ReadText(entry), text) << "an unchecked save leaves it too";
+    }
 }
 
 TEST(Autostart, APathTheEntryCannotHoldIsAClearErrorAndWritesNothing) {
@@ -321,7 +465,7 @@ TEST(Autostart, TheEntryPassesDesktopFileValidate) {
         for (const core::ProductProfile* p : {&Z, &Q}) {
             TempFolder home;
             Save(home.path(), SettingsControls{true, true, "2"}, path, *p);
-            const std::string entry = home / ("autostart/" + linux_config::ProgramFileName(*p) + ".desktop");
+            const std::string entry = home / ("autostart/" + core::LowerCaseName(*p) + ".desktop");
             const std::string output = home / "validate.txt";
             const std::string command =
                 std::string(DESKTOP_FILE_VALIDATE) + " '" + entry + "' > '" + output + "' 2>&1";

@@ -279,6 +279,40 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(self.stored("zorvane")["Startup"], "1")
         self.assert_valid_autostart_entry("zorvane")
 
+    def test_an_entry_the_desktop_switched_off_stays_off_until_ticked_in_the_window(self):
+        self.write_settings("zorvane", "[Settings]\nOnTop=1\nStartup=1\nFlies=1\n")
+        os.makedirs(os.path.dirname(self.autostart_path("zorvane")), exist_ok=True)
+        switched_off = ("[Desktop Entry]\nType=Application\nName=Zorvane\nExec=/old/zorvane\n"
+                        "X-GNOME-Autostart-enabled=false\nX-GNOME-Autostart-Delay=5\n")
+        with open(self.autostart_path("zorvane"), "w") as f:
+            f.write(switched_off)
+        program = Program(self, "zorvane")
+        program.registered()
+        program.wait_creatures(1)
+        os.kill(program.process.pid, signal.SIGTERM)
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(self.stored("zorvane")["Startup"], "0", "shown unticked, saved so")
+        with open(self.autostart_path("zorvane")) as f:
+            self.assertEqual(f.read(), switched_off)
+
+        program = Program(self, "zorvane")
+        program.registered()
+        program.wait_creatures(1)
+        program.activate()
+        window = wait_for(program.settings_window, "the settings window")
+        self.session_xdotool("windowfocus", "--sync", window.id)
+        self.session_xdotool("key", "--delay", "100", "Tab", "Tab", "space", "Return")
+        wait_for(lambda: program.settings_window() is None, "OK to hide the window")
+        program.click(EXIT)
+        self.assertEqual(program.wait_exit(), 255)
+        self.assertEqual(self.stored("zorvane")["Startup"], "1")
+        with open(self.autostart_path("zorvane")) as f:
+            entry = f.read()
+        self.assertIn("X-GNOME-Autostart-enabled=true\n", entry)
+        self.assertIn("X-GNOME-Autostart-Delay=5\n", entry)
+        self.assertNotIn("/old/zorvane", entry)
+        self.assert_valid_autostart_entry("zorvane")
+
     def test_a_failed_save_is_reported_and_the_program_goes_on_with_its_tray_item(self):
         # A file where the program's settings folder should be: nothing can be saved.
         os.makedirs(self.config)
