@@ -46,15 +46,8 @@ TEST(CloseAll, GoesDownwardSoFreeingSeveralAtOnceSkipsNone) {
     // A roster whose windows free the one made before them too (an owner freeing
     // what it owns): the walk must skip the indexes that went.
     struct ChainRoster : units::CreatureRoster {
-        struct W : units::SpriteWindow {
+        struct W : InertSpriteWindow {
             ChainRoster* roster;
-            void Show() override {}
-            bool Present(const units::Picture&, units::Point) override { return true; }
-            void Move(units::Point) override {}
-            void Hide() override {}
-            bool Visible() const override { return true; }
-            void SetOnTop(bool) override {}
-            void Release() override {}
             void Free() override {
                 auto& e = roster->entries;
                 auto it = std::find(e.begin(), e.end(), this);
@@ -62,7 +55,6 @@ TEST(CloseAll, GoesDownwardSoFreeingSeveralAtOnceSkipsNone) {
                 if (it != e.begin()) it = e.erase(it - 1);
                 e.erase(it);
             }
-            units::TickTimer& Timer() override { throw 0; }
         };
         int Count() const override { return static_cast<int>(entries.size()); }
         units::SpriteWindow* CreatureWindowAt(int i) override { return entries[static_cast<size_t>(i)]; }

@@ -7,6 +7,7 @@
 
 #include "base/profile.h"
 #include "control_sequence.h"
+#include "fake_platform.h"
 #include "site.h"
 
 namespace {
@@ -17,21 +18,13 @@ using units::TrayCommand;
 // A control side that writes down every call; its roster holds two creature windows
 // and the control window between them.
 struct RecordingSide : units::ControlSide, units::CreatureRoster {
-    struct Window : units::SpriteWindow {
+    struct Window : InertSpriteWindow {
         Window(RecordingSide& s, std::string n) : side(s), name(std::move(n)) {}
-        void Show() override {}
-        bool Present(const units::Picture&, units::Point) override { return true; }
-        void Move(units::Point) override {}
-        void Hide() override {}
-        bool Visible() const override { return true; }
-        void SetOnTop(bool) override {}
-        void Release() override {}
         void Free() override {
             side.log.push_back("free " + name);
             for (auto& e : side.entries)
                 if (e == this) e = nullptr;
         }
-        units::TickTimer& Timer() override { throw std::logic_error("no timer"); }
         RecordingSide& side;
         std::string name;
     };

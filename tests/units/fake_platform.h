@@ -10,6 +10,18 @@
 #include "sprite.h"
 #include "timer_queue.h"
 
+// A window that does nothing; tests of what walks the roster override Free.
+struct InertSpriteWindow : units::SpriteWindow {
+    void Show() override {}
+    bool Present(const units::Picture&, units::Point) override { return true; }
+    void Move(units::Point) override {}
+    void Hide() override {}
+    bool Visible() const override { return true; }
+    void SetOnTop(bool) override {}
+    void Release() override {}
+    units::TickTimer& Timer() override { throw std::logic_error("an inert window has no timer"); }
+};
+
 // A platform that keeps its windows in a list, as an application object keeps its
 // components, and writes down every window call: "present 1_1 at 960,540",
 // "move 961,540", "hide", "ontop 1", "release", "free". Timers ride on a real
