@@ -16,16 +16,17 @@ namespace x11 {
 
 namespace {
 
-// One CARDINAL or a list of them from a root property; empty when it is missing.
-std::vector<long> CardinalProperty(Display* d, Window w, Atom property) {
+// The 32-bit items of a property of that type (CARDINAL, WINDOW); empty when it is
+// missing or of another type.
+std::vector<long> LongsProperty(Display* d, Window w, Atom property, Atom itemType) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<long> values;
-    if (XGetWindowProperty(d, w, property, 0, 1024, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+    if (XGetWindowProperty(d, w, property, 0, 4096, False, itemType, &type, &format, &count, &after, &data) ==
             Success &&
-        type == XA_CARDINAL && format == 32 && data) {
+        type == itemType && format == 32 && data) {
         const long* longs = reinterpret_cast<const long*>(data);  // Xlib hands 32-bit items as long
         values.assign(longs, longs + count);
     }
@@ -33,21 +34,12 @@ std::vector<long> CardinalProperty(Display* d, Window w, Atom property) {
     return values;
 }
 
-// The windows of a root WINDOW list property; empty when it is missing.
+std::vector<long> CardinalProperty(Display* d, Window w, Atom property) {
+    return LongsProperty(d, w, property, XA_CARDINAL);
+}
+
 std::vector<long> WindowListProperty(Display* d, Window w, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(d, w, property, 0, 4096, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
-        type == XA_WINDOW && format == 32 && data) {
-        const long* longs = reinterpret_cast<const long*>(data);
-        values.assign(longs, longs + count);
-    }
-    if (data) XFree(data);
-    return values;
+    return LongsProperty(d, w, property, XA_WINDOW);
 }
 
 }  // namespace
