@@ -78,6 +78,15 @@ void DesktopControl::LoadSettings() {
     core::SettingsControls settings = window_->Get();
     linux_config::LoadSettings(file, profile_, settings, [this](const std::string& error) { Report(error); });
     window_->Set(settings);
+    loaded_ = true;
+}
+
+int DesktopControl::DisplayLost() {
+    // A save before the file was read would put the defaults over the user's settings.
+    if (!loaded_) return 1;
+    displayLost_ = true;
+    sequence_.ForcedEnd();
+    return exitCode_;
 }
 
 void DesktopControl::AddTrayIcon() {
@@ -110,7 +119,11 @@ void DesktopControl::OpenPage(const std::string& url) {
 // This may run from the tray icon's own command: it is only withdrawn here, and goes
 // with the control side.
 void DesktopControl::WithdrawTrayIcon() {
-    if (tray_) tray_->Withdraw();
+    if (!tray_) return;
+    if (displayLost_)
+        tray_->Abandon();
+    else
+        tray_->Withdraw();
 }
 
 void DesktopControl::SaveSettings() {
@@ -126,6 +139,7 @@ void DesktopControl::End(int exitCode) {
 void DesktopControl::Report(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", g_get_prgname(), message.c_str());
     std::fflush(stderr);
+    if (displayLost_) return;
     // Also where a desktop's user sees it; it waits for nothing.
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
                                                GTK_BUTTONS_NONE, "%s", message.c_str());

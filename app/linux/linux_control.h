@@ -46,6 +46,10 @@ public:
     // Start-up, then the main loop until Exit (255), an end signal or the settings
     // window's close (0); answers the exit code.
     int Run();
+    // The X display went (log-out, a server that crashed): the close that cannot be
+    // refused, run from Xlib's handler with no display to speak to; answers the exit
+    // code. Before the settings were read there is nothing to save, and it answers 1.
+    int DisplayLost();
 
     // units::ControlSide
     core::SettingsControls Settings() const override { return window_->Get(); }
@@ -82,6 +86,8 @@ private:
     std::unique_ptr<linux_settings_window::SettingsWindow> window_;
     std::unique_ptr<linux_tray::TrayIcon> tray_;
     bool starting_ = true;
+    bool loaded_ = false;
+    bool displayLost_ = false;
     int exitCode_ = 0;
 };
 

@@ -32,6 +32,7 @@ std::uint32_t ClockSeed() {
 const char* g_program = "";
 XErrorHandler g_gdkErrors = nullptr;
 Display* g_gdkDisplay = nullptr;
+DesktopControl* g_control = nullptr;
 
 int ReportXError(Display* display, XErrorEvent* error) {
     // GTK's connection keeps its own handler: it traps the errors it expects.
@@ -43,9 +44,20 @@ int ReportXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// Xlib's handler for a connection that broke, ours or GTK's (one handler serves every
+// display); it must not return. The program closes as an end signal closes it, with no
+// display left to show anything on, and ends at once: nothing on the server needs
+// undoing, and the teardown would speak to the dead connection.
 int LostDisplay(Display*) {
+    static bool lost = false;
     std::fprintf(stderr, "%s: the connection to the X display was lost\n", g_program);
-    std::exit(1);
+    int code = 1;
+    if (!lost && g_control) {
+        lost = true;
+        code = g_control->DisplayLost();
+    }
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 void Usage(const core::ProductProfile& profile, std::FILE* out) {
@@ -118,6 +130,10 @@ int RunProgram(const core::ProductProfile& profile, int argc, char** argv) {
         CountQuery countQuery(creatures);
         MainLoop loop(creatures);
         DesktopControl control(profile, creatures, loop, settings, linux_config::ConfigHome(), OwnExecutablePath());
+        struct Armed {
+            explicit Armed(DesktopControl& c) { g_control = &c; }
+            ~Armed() { g_control = nullptr; }
+        } armed(control);
         return control.Run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", g_program, e.what());

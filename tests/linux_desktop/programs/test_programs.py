@@ -6,6 +6,7 @@ import configparser
 import os
 import re
 import shlex
+import shutil
 import signal
 import subprocess
 import sys
@@ -335,8 +336,56 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(program.wait_exit(), 255)
         self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "2"})
 
+    def test_the_display_going_saves_what_was_set_and_ends_with_0_or_1_when_the_save_fails(self):
+        # (what, settings folder blocked, exit code, first words of the second line on stderr)
+        for what, blocked, code, said in (("saved", False, 0, None),
+                                          ("the save fails", True, 1, "zorvane: Failed to set data for 'OnTop'")):
+            with self.subTest(what):
+                if blocked:
+                    shutil.rmtree(os.path.join(self.config, "zorvane"), ignore_errors=True)
+                    os.makedirs(self.config, exist_ok=True)
+                    with open(os.path.join(self.config, "zorvane"), "w") as f:
+                        f.write("not a folder\n")
+                else:
+                    self.write_settings("zorvane", "[Settings]\nOnTop=1\nStartup=0\nFlies=1\n")
+                program = Program(self, "zorvane")
+                program.registered()
+                program.wait_creatures(2 if blocked else 1)
+                if not blocked:
+                    # Changed in the window since the start: Load on startup ticked.
+                    program.activate()
+                    window = wait_for(program.settings_window, "the settings window")
+                    self.session_xdotool("windowfocus", "--sync", window.id)
+                    self.session_xdotool("key", "--delay", "100", "Tab", "Tab", "space", "Return")
+                    wait_for(lambda: program.settings_window() is None, "OK to hide the window")
+                kill_display(self)
+                self.assertEqual(program.wait_exit(), code)
+                self.assertEqual(program.process.err.next(), "zorvane: the connection to the X display was lost")
+                if said:
+                    self.assertTrue(program.process.err.next().startswith(said))
+                else:
+                    self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "1"})
+                    self.assert_valid_autostart_entry("zorvane")
+                # The item left the bus, which outlives the display.
+                self.assertEqual(self.watcher.out.until("unregistered "), "unregistered " + program.service)
+                self.assertEqual(program.process.err.pending(0.2), [])
+                # A display of its own for the next case.
+                self.session.start_xvfb()
+                self.x = display.Display(self.session.env["DISPLAY"])
+                self.addCleanup(self.x.close)
+
     def session_xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.session.env, check=True, timeout=20)
+
+
+def kill_display(test):
+    """Kills the session's running X server, as a log-out or a crash takes it; the
+    test's own connection to it is closed first, and its cleanup then does nothing."""
+    test.x.close()
+    test.x.display.close = lambda: None
+    server = [p for p in test.session._processes if p.args[0] == "Xvfb" and p.poll() is None][-1]
+    server.kill()
+    server.wait()
 
 
 class SystemTrayTest(unittest.TestCase):
@@ -405,6 +454,23 @@ class SystemTrayTest(unittest.TestCase):
         self.assertEqual(program.err.pending(), [], "said once")
         self.assertTrue(os.path.exists(os.path.join(self.session.env["XDG_CONFIG_HOME"], "zorvane", "settings.ini")))
         self.assertIsNone(tray.poll())
+
+    def test_the_display_going_with_the_icon_docked_saves_and_ends_with_0(self):
+        # The icon's window and the tray die with the display: withdrawing it must not
+        # wait for them or touch them.
+        self.session.start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                            "--height", "32", "--transparent", "false"])
+        wait_for(lambda: selection_owned(self.session.env["DISPLAY"], "_NET_SYSTEM_TRAY_S0"), "the tray")
+        program = self.session.start([os.path.join(PROGRAMS, "zorvane"), "--count", "3"])
+        wait_for(self.docked_icon, "the icon in the tray")
+        server = [p for p in self.session._processes if p.args[0] == "Xvfb"][0]
+        server.kill()
+        self.assertEqual(program.wait(WAIT), 0)
+        self.assertEqual(program.err.next(), "zorvane: the connection to the X display was lost")
+        config = self.session.env["XDG_CONFIG_HOME"]
+        with open(os.path.join(config, "zorvane", "settings.ini")) as f:
+            self.assertEqual(f.read().split(), ["[Settings]", "OnTop=1", "Startup=1", "Flies=2"])
+        self.assertTrue(os.path.exists(os.path.join(config, "autostart", "zorvane.desktop")))
 
 
 if __name__ == "__main__":
