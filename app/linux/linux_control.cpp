@@ -38,6 +38,18 @@ linux_settings_window::SettingsArt WindowArt() {
 
 }  // namespace
 
+std::string NoTrayNote(const core::ProductProfile& profile) {
+    // 桌面上没有托盘可显示图标。再次启动 Quellum 即可打开此窗口。
+    if (profile.chineseTexts)
+        return std::string("\xE6\xA1\x8C\xE9\x9D\xA2\xE4\xB8\x8A\xE6\xB2\xA1\xE6\x9C\x89\xE6\x89\x98\xE7\x9B\x98\xE5"
+                           "\x8F\xAF\xE6\x98\xBE\xE7\xA4\xBA\xE5\x9B\xBE\xE6\xA0\x87\xE3\x80\x82\xE5\x86\x8D\xE6\xAC\xA1"
+                           "\xE5\x90\xAF\xE5\x8A\xA8 ") +
+               profile.programName +
+               " \xE5\x8D\xB3\xE5\x8F\xAF\xE6\x89\x93\xE5\xBC\x80\xE6\xAD\xA4\xE7\xAA\x97\xE5\x8F\xA3\xE3\x80\x82";
+    return std::string("This desktop has no tray to show the icon in. Start ") + profile.programName +
+           " again to open this window.";
+}
+
 std::string OwnExecutablePath() {
     std::vector<char> buffer(4096);
     for (;;) {
@@ -49,10 +61,12 @@ std::string OwnExecutablePath() {
 }
 
 DesktopControl::DesktopControl(const core::ProductProfile& profile, x11::Creatures& creatures, MainLoop& loop,
-                               StartOverrides overrides, std::string configHome, std::string exePath)
+                               linux_session::RunningCopy& copy, StartOverrides overrides, std::string configHome,
+                               std::string exePath)
     : profile_(profile),
       creatures_(creatures),
       loop_(loop),
+      copy_(copy),
       overrides_(overrides),
       configHome_(std::move(configHome)),
       exePath_(std::move(exePath)),
@@ -62,13 +76,18 @@ DesktopControl::DesktopControl(const core::ProductProfile& profile, x11::Creatur
     window_ = std::make_unique<linux_settings_window::SettingsWindow>(
         profile_, WindowArt(), static_cast<units::SettingsWindowOwner&>(*this), std::move(options));
     loop_.OnEndSignal = [this] { sequence_.Close(); };
+    copy_.Listen([this](units::TrayCommand command) { sequence_.Run(command); });
 }
 
-DesktopControl::~DesktopControl() { loop_.OnEndSignal = nullptr; }
+DesktopControl::~DesktopControl() {
+    copy_.Listen(nullptr);
+    loop_.OnEndSignal = nullptr;
+}
 
 int DesktopControl::Run() {
     units::LoadSettingsAndStart(*this);
     starting_ = false;
+    if (overrides_.command && !loop_.Quitting()) sequence_.Run(*overrides_.command);
     loop_.Run();
     return exitCode_;
 }
@@ -92,6 +111,7 @@ int DesktopControl::DisplayLost() {
 void DesktopControl::AddTrayIcon() {
     linux_tray::TrayIcon::Options options;
     options.run = [this](units::TrayCommand command) { sequence_.Run(command); };
+    options.report = [this](const std::string& message) { NoTray(message); };
     tray_ = std::make_unique<linux_tray::TrayIcon>(profile_, linux_tray::DecodeIconPngs(ArtNamed("icon")),
                                                    std::move(options));
 }
@@ -134,6 +154,15 @@ void DesktopControl::SaveSettings() {
 void DesktopControl::End(int exitCode) {
     exitCode_ = exitCode;
     loop_.Quit();
+}
+
+// Nowhere to show the icon (a desktop without any tray): the settings window is the
+// only door left, and it says how to open it again.
+void DesktopControl::NoTray(const std::string& message) {
+    std::fprintf(stderr, "%s; starting it again opens its settings window\n", message.c_str());
+    std::fflush(stderr);
+    window_->ShowNote(NoTrayNote(profile_));
+    window_->Show();
 }
 
 void DesktopControl::Report(const std::string& message) {

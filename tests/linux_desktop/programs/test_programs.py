@@ -24,6 +24,7 @@ from desktop_session import WAIT, Session, keyboard_grabbed, selection_owned, se
 PROGRAMS = os.environ["PROGRAM_DIR"]
 WATCHER = os.path.join(HERE, "..", "tray", "fake_watcher.py")
 VALIDATE = os.environ.get("DESKTOP_FILE_VALIDATE", "desktop-file-validate")
+LAUNCHERS = os.environ.get("LAUNCHER_DIR")  # the build's launchers, when it makes them
 
 # Labels in order (None: a separator), start count, settings window title.
 PROGRAM = {
@@ -374,8 +375,108 @@ class ProgramTest(unittest.TestCase):
                 self.x = display.Display(self.session.env["DISPLAY"])
                 self.addCleanup(self.x.close)
 
+    def test_a_later_start_opens_the_running_copys_settings_window_and_ends_with_0(self):
+        program = Program(self, "zorvane")
+        program.registered()
+        program.wait_creatures(2)
+        for args, code, said in (([], 0, None),
+                                 (["--count", "9"], 0, None),
+                                 (["--command", "AddTwo"], 2, "zorvane: --command takes Settings, AddOne")):
+            with self.subTest(args=args):
+                later = self.session.start([os.path.join(PROGRAMS, "zorvane"), *args])
+                self.assertEqual(later.wait(WAIT), code)
+                if said:
+                    self.assertTrue(later.err.next().startswith(said))
+                else:
+                    wait_for(program.settings_window, "the running copy's settings window")
+                self.assertEqual(later.err.pending(), [])
+        # One flock, one tray item.
+        self.assertEqual(program.creatures(), 2)
+        self.assertEqual(self.watcher.out.pending(0.3), [])
+        os.kill(program.process.pid, signal.SIGTERM)
+        self.assertEqual(program.wait_exit(), 0)
+
+    def test_the_launchers_actions_reach_the_running_copy(self):
+        if not LAUNCHERS:
+            self.skipTest("the build made no launchers (installer/debian)")
+        for name, (labels, count, _) in PROGRAM.items():
+            with self.subTest(name):
+                path = os.path.join(LAUNCHERS, name, name + ".desktop")
+                result = subprocess.run([VALIDATE, path], capture_output=True, text=True)
+                self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+                entry = configparser.ConfigParser(interpolation=None)
+                entry.optionxform = str
+                with open(path, encoding="utf-8") as f:
+                    entry.read_file(f)
+                ids = entry["Desktop Entry"]["Actions"].rstrip(";").split(";")
+                # Named as the tray menu names the commands, About left out.
+                self.assertEqual([entry["Desktop Action " + i]["Name"] for i in ids],
+                                 [labels[i] for i in (SETTINGS, ADD_ONE, ADD_FIVE, CLOSE_ALL, EXIT)])
+                main = shlex.split(entry["Desktop Entry"]["Exec"])
+
+                def options(action):
+                    argv = shlex.split(entry["Desktop Action " + action]["Exec"])
+                    self.assertEqual(argv[:len(main)], main)
+                    return argv[len(main):]
+
+                def run(action):
+                    # This build's program in the packaged one's place.
+                    return self.session.start([os.path.join(PROGRAMS, name), *options(action)])
+
+                # With no copy running, Exit starts nothing and saves nothing.
+                self.assertEqual(run("Exit").wait(WAIT), 0)
+                self.assertFalse(os.path.exists(self.settings_path(name)))
+                # Add one starts the program, which then adds one.
+                program = Program(self, name, *options("AddOne"))
+                program.registered()
+                program.wait_creatures(count + 1)
+                for action, creatures in (("AddFive", count + 6), ("CloseAll", 0), ("AddOne", 1)):
+                    self.assertEqual(run(action).wait(WAIT), 0)
+                    program.wait_creatures(creatures)
+                self.assertIsNone(program.settings_window())
+                self.assertEqual(run("Settings").wait(WAIT), 0)
+                wait_for(program.settings_window, "the settings window")
+                self.assertEqual(run("Exit").wait(WAIT), 0)
+                self.assertEqual(program.wait_exit(), 255)
+                self.assertEqual(self.stored(name)["Flies"], str(count))
+                self.assertEqual(self.watcher.out.until("unregistered "), "unregistered " + program.service)
+                self.assertEqual(self.watcher.out.pending(), [], "no item but the first copy's")
+
     def session_xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.session.env, check=True, timeout=20)
+
+
+class NoTrayTest(unittest.TestCase):
+    """A session bus with no StatusNotifierWatcher and a display with no system tray, as
+    stock GNOME is: the settings window is the way in."""
+
+    def setUp(self):
+        self.session = Session()
+        self.addCleanup(self.session.close)
+        self.session.start_xvfb()
+        self.session.start_bus()
+        self.session.env["XDG_CONFIG_HOME"] = os.path.join(self.session.folder, "config")
+        self.x = display.Display(self.session.env["DISPLAY"])
+        self.addCleanup(self.x.close)
+        self.serial = 0
+
+    def test_the_settings_window_shows_at_start_and_each_later_start_opens_it_again(self):
+        program = Program(self, "quellum")
+        self.assertRegex(program.process.err.next(), r"^Quellum: no tray to show the icon in .*; starting it again "
+                                                     r"opens its settings window$")
+        window = wait_for(program.settings_window, "the settings window at start")
+        program.wait_creatures(5)
+        # OK hides it; a later start shows it again, and nothing more.
+        subprocess.run(["xdotool", "windowfocus", "--sync", str(window.id), "key", "Return"], env=self.session.env,
+                       check=True, timeout=20)
+        wait_for(lambda: program.settings_window() is None, "OK to hide the window")
+        later = self.session.start([os.path.join(PROGRAMS, "quellum")])
+        self.assertEqual(later.wait(WAIT), 0)
+        wait_for(program.settings_window, "the settings window again")
+        self.assertEqual(program.creatures(), 5)
+        self.assertEqual(program.process.err.pending(), [], "said once")
+        os.kill(program.process.pid, signal.SIGTERM)
+        self.assertEqual(program.wait_exit(), 0)
 
 
 def kill_display(test):
