@@ -88,7 +88,14 @@ int DesktopControl::Run() {
     units::LoadSettingsAndStart(*this);
     starting_ = false;
     if (overrides_.command && !loop_.Quitting()) sequence_.Run(*overrides_.command);
+    // Connected once started: a save asked for then has the settings read.
+    linux_session::SessionEndEvents events;
+    events.queryEnd = [this] { return sequence_.CloseQuery(); };
+    events.end = [this] { sequence_.Close(); };
+    events.cancelled = [this] { RestoreTrayIcon(); };
+    sessionManager_ = std::make_unique<linux_session::XsmpClient>(exePath_, std::move(events));
     loop_.Run();
+    sessionManager_.reset();
     return exitCode_;
 }
 

@@ -13,6 +13,7 @@
 #include "linux_main_loop.h"
 #include "linux_tray_icon.h"
 #include "running_copy.h"
+#include "xsmp_client.h"
 #include "settings/settings.h"
 #include "startup.h"
 
@@ -36,7 +37,7 @@ struct StartOverrides {
 // the tray icon and its menu's commands; the settings file, read at start and written
 // when the program ends by its own paths (Exit, an end signal, the settings window's
 // close). It also answers the commands a later start of the program hands to this one,
-// the running copy. Needs GTK initialised; everything runs from the GLib main loop.
+// the running copy, and the session manager's questions at log-out as an end signal. Needs GTK initialised; everything runs from the GLib main loop.
 class DesktopControl final : public units::ControlSide,
                              public units::StartupShell,
                              private units::SettingsWindowOwner {
@@ -93,6 +94,7 @@ private:
     units::ControlSequence sequence_;
     std::unique_ptr<linux_settings_window::SettingsWindow> window_;
     std::unique_ptr<linux_tray::TrayIcon> tray_;
+    std::unique_ptr<linux_session::XsmpClient> sessionManager_;
     bool starting_ = true;
     bool loaded_ = false;
     bool displayLost_ = false;

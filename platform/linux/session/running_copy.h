@@ -1,6 +1,7 @@
 #pragma once
-// platform/linux/session: the program's place in the desktop session. Includes units/
-// (the tray menu's commands) and GIO; nothing of GTK, X11 or app/.
+// platform/linux/session: the program's place in the desktop session (the one running
+// copy; the session manager's questions, xsmp_client.h). Includes units/ (the tray
+// menu's commands), GIO and libSM; nothing of GTK, Xlib or app/.
 #include <gio/gio.h>
 
 #include <functional>

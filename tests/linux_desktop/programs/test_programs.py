@@ -25,6 +25,7 @@ PROGRAMS = os.environ["PROGRAM_DIR"]
 WATCHER = os.path.join(HERE, "..", "tray", "fake_watcher.py")
 VALIDATE = os.environ.get("DESKTOP_FILE_VALIDATE", "desktop-file-validate")
 LAUNCHERS = os.environ.get("LAUNCHER_DIR")  # the build's launchers, when it makes them
+SESSION_MANAGER = os.environ.get("SESSION_MANAGER_FAKE")
 
 # Labels in order (None: a separator), start count, settings window title.
 PROGRAM = {
@@ -441,6 +442,48 @@ class ProgramTest(unittest.TestCase):
                 self.assertEqual(self.stored(name)["Flies"], str(count))
                 self.assertEqual(self.watcher.out.until("unregistered "), "unregistered " + program.service)
                 self.assertEqual(self.watcher.out.pending(), [], "no item but the first copy's")
+
+    def test_the_session_managers_log_out_saves_ends_with_0_and_a_cancel_brings_the_item_back(self):
+        if not SESSION_MANAGER:
+            self.skipTest("no test session manager built")
+        manager = self.session.start([SESSION_MANAGER], stdin=True)
+        self.session.env["SESSION_MANAGER"] = manager.out.until("listening ").split(" ", 1)[1]
+
+        def ask(question):
+            manager.stdin.write(question.encode() + b"\n")
+            manager.stdin.flush()
+
+        program = Program(self, "zorvane")
+        program.registered()
+        self.assertEqual(manager.out.next(), "registered")
+        # Restarted by its own autostart entry, not by the session manager as well.
+        self.assertEqual(manager.out.next(), "restart-style 3")
+        program.wait_creatures(2)
+        # The query: saved, the item withdrawn, still running until the end comes.
+        ask("save-shutdown")
+        self.assertEqual(manager.out.next(), "save-done 1")
+        self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "2"})
+        self.assert_valid_autostart_entry("zorvane")
+        self.assertEqual(self.watcher.out.until("unregistered "), "unregistered " + program.service)
+        self.assertIsNone(program.process.poll())
+        ask("cancel")
+        program.registered()
+        program.wait_creatures(2)
+        # A save that fails answers no, with the error said, and the item stays.
+        shutil.rmtree(os.path.join(self.config, "zorvane"))
+        with open(os.path.join(self.config, "zorvane"), "w") as f:
+            f.write("not a folder\n")
+        ask("save-shutdown")
+        self.assertEqual(manager.out.next(), "save-done 0")
+        self.assertTrue(program.process.err.until("zorvane:").startswith("zorvane: Failed to set data for 'OnTop'"))
+        program.registered()
+        os.remove(os.path.join(self.config, "zorvane"))
+        ask("save-shutdown")
+        self.assertEqual(manager.out.next(), "save-done 1")
+        ask("die")
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(manager.out.next(), "closed")
+        self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "2"})
 
     def session_xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.session.env, check=True, timeout=20)
