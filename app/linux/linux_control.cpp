@@ -164,8 +164,13 @@ void DesktopControl::End(int exitCode) {
 }
 
 // Nowhere to show the icon (a desktop without any tray): the settings window is the
-// only door left, and it says how to open it again.
+// only door left, and it says how to open it again. Without a session bus a later start
+// cannot reach this copy, so the line would not hold: stderr alone says it then.
 void DesktopControl::NoTray(const std::string& message) {
+    if (!copy_.Reachable()) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return;
+    }
     std::fprintf(stderr, "%s; starting it again opens its settings window\n", message.c_str());
     std::fflush(stderr);
     window_->ShowNote(NoTrayNote(profile_));

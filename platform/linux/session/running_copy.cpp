@@ -77,6 +77,8 @@ void RunningCopy::Claim() {
     if (!reply) {
         // A bus that refuses the name: this start runs on its own, as without a bus.
         g_error_free(error);
+        if (registration_) g_dbus_connection_unregister_object(bus_, registration_);
+        registration_ = 0;
         role_ = Role::First;
         return;
     }

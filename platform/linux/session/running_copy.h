@@ -30,6 +30,8 @@ public:
     RunningCopy& operator=(const RunningCopy&) = delete;
 
     Role Which() const { return role_; }
+    // The first copy holds the name: a later start reaches it. Not so without a bus.
+    bool Reachable() const { return role_ == Role::First && registration_ != 0; }
 
     // A later start: hands the command to the running copy and waits until it has taken
     // it. When that copy ended meanwhile this one claims the name and becomes the first
