@@ -34,6 +34,22 @@ std::vector<long> CardinalProperty(Display* d, Window w, Atom property) {
 }
 
 // The windows of a root WINDOW list property; empty when it is missing.
+// A list of atoms from a window's property; empty when it is missing.
+std::vector<long> AtomListProperty(Display* d, Window w, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(d, w, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32 && data) {
+        const long* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
 std::vector<long> WindowListProperty(Display* d, Window w, Atom property) {
     Atom type = None;
     int format = 0;
@@ -220,18 +236,42 @@ void XDisplay::ReadWorkArea() {
     workArea_ = MonitorWorkArea(primary_, width, height, struts, hasNet ? &net : nullptr);
 }
 
-Window XDisplay::TopClientFrame() {
+int StackingAnchor(const std::vector<StackedClient>& bottomToTop) {
+    for (int i = static_cast<int>(bottomToTop.size()) - 1; i >= 0; --i) {
+        const StackedClient& c = bottomToTop[static_cast<std::size_t>(i)];
+        if (c.normal && !c.keptAbove && !c.hidden) return i;
+    }
+    for (int i = static_cast<int>(bottomToTop.size()) - 1; i >= 0; --i)
+        if (bottomToTop[static_cast<std::size_t>(i)].desktop) return i;
+    return -1;
+}
+
+std::optional<Window> XDisplay::AnchorFrame() {
     Display* d = get();
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window top = None;
-    if (XGetWindowProperty(d, root_, Intern("_NET_CLIENT_LIST_STACKING"), 0, 4096, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) == Success &&
-        type == XA_WINDOW && format == 32 && count > 0)
-        top = reinterpret_cast<const Window*>(data)[count - 1];
-    if (data) XFree(data);
+    const std::vector<long> stacking = WindowListProperty(d, root_, Intern("_NET_CLIENT_LIST_STACKING"));
+    if (stacking.empty()) return std::nullopt;
+    const Atom normal = Intern("_NET_WM_WINDOW_TYPE_NORMAL"), dialog = Intern("_NET_WM_WINDOW_TYPE_DIALOG"),
+               desktop = Intern("_NET_WM_WINDOW_TYPE_DESKTOP"), above = Intern("_NET_WM_STATE_ABOVE"), hidden = Intern("_NET_WM_STATE_HIDDEN");
+    std::vector<StackedClient> clients;
+    // A client may go between the list and its properties: that error is expected.
+    XSync(d, False);
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    for (long client : stacking) {
+        const std::vector<long> types = AtomListProperty(d, static_cast<Window>(client), Intern("_NET_WM_WINDOW_TYPE"));
+        const std::vector<long> state = AtomListProperty(d, static_cast<Window>(client), Intern("_NET_WM_STATE"));
+        auto has = [](const std::vector<long>& atoms, Atom atom) {
+            return std::find(atoms.begin(), atoms.end(), static_cast<long>(atom)) != atoms.end();
+        };
+        // The first type given is the one the window manager goes by.
+        const bool isNormal = types.empty() || static_cast<Atom>(types.front()) == normal ||
+                              static_cast<Atom>(types.front()) == dialog;
+        const bool isDesktop = !types.empty() && static_cast<Atom>(types.front()) == desktop;
+        clients.push_back({isNormal, isDesktop, has(state, above), has(state, hidden)});
+    }
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    const int anchor = StackingAnchor(clients);
+    Window top = anchor < 0 ? None : static_cast<Window>(stacking[static_cast<std::size_t>(anchor)]);
     // Up to the child of the root that holds it.
     while (top != None) {
         Window rootReturn = None, parent = None, *children = nullptr;

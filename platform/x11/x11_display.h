@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,21 @@ using Strut = std::array<long, 12>;
 // left of it.
 Rect MonitorWorkArea(Rect monitor, int rootWidth, int rootHeight, const std::vector<Strut>& struts,
                      const Rect* netWorkArea);
+
+// What the window manager's stacking order tells of one of its clients.
+struct StackedClient {
+    bool normal;     // a normal window or a dialog (_NET_WM_WINDOW_TYPE; none given counts as normal)
+    bool desktop;    // the desktop's own window, under all others (_NET_WM_WINDOW_TYPE_DESKTOP)
+    bool keptAbove;  // _NET_WM_STATE_ABOVE
+    bool hidden;     // _NET_WM_STATE_HIDDEN: minimised, or on another desktop
+};
+
+// Which client, of a stacking order from the bottom up, a creature among the windows is
+// stacked just above: the topmost normal window that is neither kept above nor hidden,
+// so panels, docks and keep-above windows stay over it, and the next window raised comes
+// over it too. With no such window, the topmost desktop window, so the creature is not
+// hidden under it; -1 when there is neither (the creature goes to the bottom).
+int StackingAnchor(const std::vector<StackedClient>& bottomToTop);
 
 // The connection to the X server and what the creatures need to know of it: the
 // visual their windows use, the primary monitor, the work area and whether a
@@ -66,9 +82,10 @@ public:
     // _NET_WORKAREA of the current desktop). The creatures fly in its coordinates.
     Rect WorkArea() const { return workArea_; }
 
-    // The top-level window (a window manager's frame) of the topmost client in
-    // _NET_CLIENT_LIST_STACKING; None without a window manager or clients.
-    Window TopClientFrame();
+    // The top-level window (a window manager's frame) of the client StackingAnchor
+    // chooses from _NET_CLIENT_LIST_STACKING: None when it chooses none, no value when
+    // there is no stacking order (no window manager, or no clients).
+    std::optional<Window> AnchorFrame();
 
     // Handles the events about the display itself (root properties, screen changes,
     // the compositor's selection). True when the event was one of those.

@@ -112,14 +112,18 @@ void SpriteWindow::SetOnTop(bool onTop) {
     onTop_ = onTop;
     XDisplay& x = host_.X();
     // On top: above everything, and raised again whenever the window manager restacks.
-    // Not on top: just above the topmost managed window, so the next window the window
-    // manager raises comes above it, as on the other platform.
-    const Window frame = onTop ? None : x.TopClientFrame();
-    if (frame != None) {
+    // Not on top: just above the topmost normal window (under panels and keep-above
+    // windows), so the next window the window manager raises comes above it, as on the
+    // other platform.
+    const std::optional<Window> frame = onTop ? std::nullopt : x.AnchorFrame();
+    if (frame && *frame != None) {
         XWindowChanges changes{};
-        changes.sibling = frame;
+        changes.sibling = *frame;
         changes.stack_mode = Above;
         XConfigureWindow(display_, window_.get(), CWSibling | CWStackMode, &changes);
+    } else if (frame) {
+        // Only panels and keep-above windows: under them all.
+        XLowerWindow(display_, window_.get());
     } else {
         XRaiseWindow(display_, window_.get());
     }

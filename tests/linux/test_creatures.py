@@ -395,6 +395,36 @@ class Composited(Desktop):
         self.addCleanup(lambda: (win.destroy(), self.s.d.sync()))
         return win
 
+    def test_a_creature_among_the_windows_stays_under_panels_and_keep_above_windows(self):
+        panel = self.dock(0, 0, SCREEN[0], 24, [0, 0, 24, 0, 0, 0, 0, 0, 0, SCREEN[0] - 1, 0, 0])
+        kept = self.s.root.create_window(700, 300, 200, 150, 0, X.CopyFromParent, X.InputOutput, X.CopyFromParent,
+                                         background_pixel=0x996633)
+        kept.set_wm_name("kept above")
+        kept.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize, x=700, y=300, width=200, height=150)
+        kept.change_property(self.s.atom("_NET_WM_STATE"), Xatom.ATOM, 32, [self.s.atom("_NET_WM_STATE_ABOVE")])
+        kept.map()
+        self.addCleanup(lambda: (kept.destroy(), self.s.d.sync()))
+        normal = self.managed_window(300, 300, 400, 300)
+        self.addCleanup(lambda: (normal.destroy(), self.s.d.sync()))
+        wait_until(lambda: self.active() == normal.id, what="the normal window to be active")
+        wait_until(lambda: {panel.id, kept.id, normal.id} <= set(
+            self.s.prop(self.s.root, "_NET_CLIENT_LIST_STACKING", Xatom.WINDOW) or []),
+            what="openbox to stack the three")
+        prog = self.run_program("zorvane", "--not-on-top")
+        windows = prog.wait_sprites(2)
+        prog.query()
+        order = self.s.stacking()
+        under = {"the panel": order.index(self.s.toplevel_of(panel)),
+                 "the keep-above window": order.index(self.s.toplevel_of(kept))}
+        over = order.index(self.s.toplevel_of(normal))
+        for w in windows:
+            self.assertGreater(order.index(w.id), over, "over the topmost normal window")
+            for name, index in under.items():
+                self.assertLess(order.index(w.id), index, "under " + name)
+        self.end_program(prog)
+        self.holder.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.s.d.sync()
+
     def test_creatures_fly_in_the_primary_monitors_work_area(self):
         # Two monitors of different sizes: the left one 400 x 768, the primary 624 x 600
         # beside it (the root's rows below it show nothing). A top panel on the primary;
