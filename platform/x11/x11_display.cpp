@@ -113,9 +113,12 @@ XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
     compositorSelection_ = Intern(("_NET_WM_CM_S" + std::to_string(screen_)).c_str());
     ReadCompositor();
 
-    // The visual is chosen once: windows keep the depth they were made with.
+    // The visual is chosen once: windows keep the depth they were made with. 32-bit
+    // whenever the server has it, compositor or not: a compositor that starts later
+    // (often just after the programs at log-in) then blends them; until it does they
+    // are shaped and look as a 24-bit window would.
     XVisualInfo info{};
-    if (composited_ && XMatchVisualInfo(d, screen_, 32, TrueColor, &info)) {
+    if (XMatchVisualInfo(d, screen_, 32, TrueColor, &info)) {
         argb_ = true;
         visual_ = info.visual;
         depth_ = 32;

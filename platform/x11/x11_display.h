@@ -62,8 +62,9 @@ public:
     // the program's name), title and our process.
     void NameWindow(Window window, const core::ProductProfile& profile, const char* title);
 
-    // The creatures' windows: 32-bit ARGB when a compositing manager ran at the start,
-    // else the screen's default visual with the frames shown over black and shaped.
+    // The creatures' windows: 32-bit ARGB whenever the server has such a visual (shaped
+    // while no compositing manager runs), else the screen's default visual with the
+    // frames shown over black and shaped.
     bool Argb() const { return argb_; }
     Visual* CreatureVisual() const { return visual_; }
     int CreatureDepth() const { return depth_; }

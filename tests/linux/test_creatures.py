@@ -198,9 +198,9 @@ class Desktop(ProgramTest):
                 prog, windows, first = self.start_and_watch_first_places(name)
                 self.assertEqual(first, [(*CENTRE, size, size)] * count,
                                  "each creature's first picture is at the centre of the primary screen")
-                depth = 32 if self.compositor else 24
                 for w in windows:
-                    self.assertEqual(w.get_geometry().depth, depth)
+                    # 32-bit with or without a compositor: one that starts later blends them.
+                    self.assertEqual(w.get_geometry().depth, 32)
                     self.assertTrue(w.get_attributes().override_redirect)
                 counts = prog.query()
                 self.assertEqual((counts["creatures"], counts["visible"]), (count, count))
@@ -567,8 +567,8 @@ class CompositorComesAndGoes(ProgramTest):
         prog.query()  # the program has seen the change: the selection's event came first
 
     def test_creatures_keep_the_right_look_as_the_compositor_goes_and_comes(self):
-        # Windows are 32-bit with per-pixel alpha only when a compositor ran at the
-        # start; a compositor blends only those. Every other window is shaped.
+        # Windows are 32-bit with per-pixel alpha whether a compositor ran at the start
+        # or not: blended while one runs, shaped while none does.
         for at_start in (True, False):
             with self.subTest(compositor_at_start=at_start):
                 self.open_desktop(at_start)
@@ -577,11 +577,11 @@ class CompositorComesAndGoes(ProgramTest):
                 finally:
                     self.s.close()
 
-    def follow_the_compositor(self, argb):
+    def follow_the_compositor(self, at_start):
         prog = self.run_program("quellum", "--count", "1")
         fly = prog.wait_sprites(1)[0]
         self.s.xdotool("mousemove", 0, 0)
-        g, name = self.stopped_on_screen(prog, fly, blended=argb)
+        g, name = self.stopped_on_screen(prog, fly, blended=at_start)
 
         # A fly under the pointer pauses on one frame: how its window looks after the
         # change is then the change's doing alone, not a new frame's.
@@ -592,24 +592,28 @@ class CompositorComesAndGoes(ProgramTest):
         paused = wait_until(lambda: (lambda o: o if o["ticks_at_move"] >= 0 else None)(prog.query()["own"][fly.id]),
                             what="the fly to see the pointer")
         self.toggle_compositor(prog)
+        blended = not at_start  # a compositor that came blends the 32-bit window too
         g = fly.get_geometry()
         mask = bounding_mask(fly, g)
-        g, name = self.shown_frame(prog, fly, blended=False)
+        g, name = self.shown_frame(prog, fly, blended=blended)
         own = prog.query()["own"][fly.id]
         self.assertEqual((own["ticks_at_move"], own["presentations"]),
                          (paused["ticks_at_move"], paused["presentations_at_move"]),
                          "the fly stayed paused on one frame through the checks")
         alpha = frame_set("quellum").frames[name][2][3::4]
-        self.assertEqual(mask, bytes(1 if a else 0 for a in alpha), "the bounding shape is the visible pixels")
+        if blended:
+            self.assertEqual(mask, bytes([1]) * len(alpha), "blended: the whole window, no bounding shape")
+        else:
+            self.assertEqual(mask, bytes(1 if a else 0 for a in alpha), "the bounding shape is the visible pixels")
 
         # New frames after the change look the same way.
         self.presents_on(prog, fly)
-        self.stopped_on_screen(prog, fly, blended=False)
+        self.stopped_on_screen(prog, fly, blended=blended)
         prog.cont()
 
         self.toggle_compositor(prog)
         self.presents_on(prog, fly)
-        self.stopped_on_screen(prog, fly, blended=argb)
+        self.stopped_on_screen(prog, fly, blended=at_start)
         prog.cont()
         self.presents_on(prog, fly)
         self.assertEqual(prog.query()["creatures"], 1)
