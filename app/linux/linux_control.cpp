@@ -93,9 +93,14 @@ int DesktopControl::Run() {
     events.queryEnd = [this] { return sequence_.CloseQuery(); };
     events.end = [this] { sequence_.Close(); };
     events.cancelled = [this] { RestoreTrayIcon(); };
-    sessionManager_ = std::make_unique<linux_session::XsmpClient>(exePath_, std::move(events));
+    // The desktop's session manager on the bus when there is one: it may speak XSMP as
+    // well, and one client of it is enough.
+    busSessionManager_ = std::make_unique<linux_session::DBusSessionClient>(core::LowerCaseName(profile_), events);
+    if (!busSessionManager_->Registered())
+        sessionManager_ = std::make_unique<linux_session::XsmpClient>(exePath_, std::move(events));
     loop_.Run();
     sessionManager_.reset();
+    busSessionManager_.reset();
     return exitCode_;
 }
 

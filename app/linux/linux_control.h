@@ -13,6 +13,7 @@
 #include "linux_main_loop.h"
 #include "linux_tray_icon.h"
 #include "running_copy.h"
+#include "dbus_session_client.h"
 #include "xsmp_client.h"
 #include "settings/settings.h"
 #include "startup.h"
@@ -94,6 +95,7 @@ private:
     units::ControlSequence sequence_;
     std::unique_ptr<linux_settings_window::SettingsWindow> window_;
     std::unique_ptr<linux_tray::TrayIcon> tray_;
+    std::unique_ptr<linux_session::DBusSessionClient> busSessionManager_;
     std::unique_ptr<linux_session::XsmpClient> sessionManager_;
     bool starting_ = true;
     bool loaded_ = false;

@@ -2,21 +2,11 @@
 #include <X11/SM/SMlib.h>
 #include <glib.h>
 
-#include <functional>
 #include <string>
 
-namespace linux_session {
+#include "session_end_events.h"
 
-// What a session manager asks of the program as the session ends, in the order it asks.
-struct SessionEndEvents {
-    // The session is about to end (a log-out): get ready to end, as a close query does;
-    // answers whether the program may end.
-    std::function<bool()> queryEnd;
-    // The session ends now: the program ends.
-    std::function<void()> end;
-    // The end was called off after queryEnd: the program goes on.
-    std::function<void()> cancelled;
-};
+namespace linux_session {
 
 // A client of the X session manager named by $SESSION_MANAGER (XSMP over ICE), as
 // desktops that speak it end their session: a save-yourself for a shutdown is the query,

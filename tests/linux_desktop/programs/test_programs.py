@@ -26,6 +26,7 @@ WATCHER = os.path.join(HERE, "..", "tray", "fake_watcher.py")
 VALIDATE = os.environ.get("DESKTOP_FILE_VALIDATE", "desktop-file-validate")
 LAUNCHERS = os.environ.get("LAUNCHER_DIR")  # the build's launchers, when it makes them
 SESSION_MANAGER = os.environ.get("SESSION_MANAGER_FAKE")
+DBUS_SESSION_MANAGER = os.path.join(HERE, "..", "session", "fake_dbus_session_manager.py")
 
 # Labels in order (None: a separator), start count, settings window title.
 PROGRAM = {
@@ -444,46 +445,66 @@ class ProgramTest(unittest.TestCase):
                 self.assertEqual(self.watcher.out.pending(), [], "no item but the first copy's")
 
     def test_the_session_managers_log_out_saves_ends_with_0_and_a_cancel_brings_the_item_back(self):
-        if not SESSION_MANAGER:
-            self.skipTest("no test session manager built")
-        manager = self.session.start([SESSION_MANAGER], stdin=True)
-        self.session.env["SESSION_MANAGER"] = manager.out.until("listening ").split(" ", 1)[1]
+        # (manager, its command, what it says on registering, on a yes, on a no, on the end)
+        managers = [("on the session bus", [sys.executable, DBUS_SESSION_MANAGER, self.address],
+                     ["registered zorvane autostart-7"], "response true",
+                     "response false The settings could not be saved", ["unregistered"])]
+        if SESSION_MANAGER:
+            # Restarted by its own autostart entry, not by the session manager as well.
+            managers.append(("XSMP", [SESSION_MANAGER], ["registered", "restart-style 3"], "save-done 1",
+                             "save-done 0", ["closed"]))
+        for what, command, registered, yes, no, ended in managers:
+            with self.subTest(what):
+                shutil.rmtree(self.config, ignore_errors=True)
+                manager = self.session.start(command, stdin=True)
+                env = self.session.env
+                env["DESKTOP_AUTOSTART_ID"] = "autostart-7"
+                self.addCleanup(env.pop, "DESKTOP_AUTOSTART_ID", None)
+                env.pop("SESSION_MANAGER", None)
+                if what == "XSMP":
+                    env["SESSION_MANAGER"] = manager.out.until("listening ").split(" ", 1)[1]
+                else:
+                    manager.out.until("ready")
 
-        def ask(question):
-            manager.stdin.write(question.encode() + b"\n")
-            manager.stdin.flush()
+                def ask(question):
+                    manager.stdin.write(question.encode() + b"\n")
+                    manager.stdin.flush()
 
-        program = Program(self, "zorvane")
-        program.registered()
-        self.assertEqual(manager.out.next(), "registered")
-        # Restarted by its own autostart entry, not by the session manager as well.
-        self.assertEqual(manager.out.next(), "restart-style 3")
-        program.wait_creatures(2)
-        # The query: saved, the item withdrawn, still running until the end comes.
-        ask("save-shutdown")
-        self.assertEqual(manager.out.next(), "save-done 1")
-        self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "2"})
-        self.assert_valid_autostart_entry("zorvane")
-        self.assertEqual(self.watcher.out.until("unregistered "), "unregistered " + program.service)
-        self.assertIsNone(program.process.poll())
-        ask("cancel")
-        program.registered()
-        program.wait_creatures(2)
-        # A save that fails answers no, with the error said, and the item stays.
-        shutil.rmtree(os.path.join(self.config, "zorvane"))
-        with open(os.path.join(self.config, "zorvane"), "w") as f:
-            f.write("not a folder\n")
-        ask("save-shutdown")
-        self.assertEqual(manager.out.next(), "save-done 0")
-        self.assertTrue(program.process.err.until("zorvane:").startswith("zorvane: Failed to set data for 'OnTop'"))
-        program.registered()
-        os.remove(os.path.join(self.config, "zorvane"))
-        ask("save-shutdown")
-        self.assertEqual(manager.out.next(), "save-done 1")
-        ask("die")
-        self.assertEqual(program.wait_exit(), 0)
-        self.assertEqual(manager.out.next(), "closed")
-        self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "2"})
+                program = Program(self, "zorvane")
+                program.registered()
+                self.assertEqual([manager.out.next() for _ in registered], registered)
+                program.wait_creatures(2)
+                # The query: saved, the item withdrawn, still running until the end comes.
+                ask("save-shutdown" if what == "XSMP" else "query")
+                self.assertEqual(manager.out.next(), yes)
+                self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "2"})
+                self.assert_valid_autostart_entry("zorvane")
+                self.assertEqual(self.watcher.out.until("unregistered "), "unregistered " + program.service)
+                self.assertIsNone(program.process.poll())
+                ask("cancel")
+                program.registered()
+                program.wait_creatures(2)
+                # A save that fails answers no, with the error said, and the item stays.
+                shutil.rmtree(os.path.join(self.config, "zorvane"))
+                with open(os.path.join(self.config, "zorvane"), "w") as f:
+                    f.write("not a folder\n")
+                ask("save-shutdown" if what == "XSMP" else "query")
+                self.assertEqual(manager.out.next(), no)
+                self.assertTrue(program.process.err.until("zorvane:").startswith(
+                    "zorvane: Failed to set data for 'OnTop'"))
+                program.registered()
+                os.remove(os.path.join(self.config, "zorvane"))
+                if what == "XSMP":
+                    ask("save-shutdown")
+                    self.assertEqual(manager.out.next(), yes)
+                    ask("die")
+                else:
+                    ask("end")
+                    self.assertEqual(manager.out.next(), yes)
+                self.assertEqual(program.wait_exit(), 0)
+                self.assertEqual([manager.out.next() for _ in ended], ended)
+                self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "2"})
+                self.session.stop(manager)
 
     def session_xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.session.env, check=True, timeout=20)
