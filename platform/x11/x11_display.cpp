@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "desktop_dpi.h"
+#include "frame/frame_scale.h"
 
 namespace x11 {
 
@@ -146,6 +150,33 @@ XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
     XRRSelectInput(d, root_, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     ReadPrimaryMonitor();
     ReadWorkArea();
+    ReadDpi();
+}
+
+void XDisplay::ReadDpi() {
+    Display* d = get();
+    std::optional<int> resource;
+    if (const char* resources = XResourceManagerString(d)) resource = ResourceDpi(resources);
+    std::optional<int> xsettings;
+    const Window manager = XGetSelectionOwner(d, Intern(("_XSETTINGS_S" + std::to_string(screen_)).c_str()));
+    if (manager != None) {
+        // The manager may go between the two requests: that error is expected.
+        XSync(d, False);
+        const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const Atom settings = Intern("_XSETTINGS_SETTINGS");
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, manager, settings, 0, 1 << 16, False, settings, &type, &format, &count, &after,
+                               &data) == Success &&
+            type == settings && format == 8 && data)
+            xsettings = XSettingsDpi(std::vector<unsigned char>(data, data + count));
+        if (data) XFree(data);
+        XSync(d, False);
+        XSetErrorHandler(previous);
+    }
+    dpi_ = core::EffectiveDpi(DesktopDpi(xsettings, resource, std::getenv("GDK_SCALE")));
 }
 
 Atom XDisplay::Intern(const char* name) {

@@ -74,6 +74,11 @@ public:
     // is ever obscured.
     GC CreatureGc() const { return gc_.get(); }
 
+    // The desktop's dots per inch as GTK reads it (DesktopDpi), within what the frames
+    // serve (96 to 480), read at the start: the creatures and their places scale by
+    // Dpi() / 96.
+    int Dpi() const { return dpi_; }
+
     // A compositing manager owns the _NET_WM_CM_S<screen> selection now.
     bool Composited() const { return composited_; }
     // The primary monitor's area (the XRandR primary output's, or a monitor the user
@@ -99,6 +104,7 @@ public:
 
 private:
     void ReadCompositor();
+    void ReadDpi();
     void ReadPrimaryMonitor();
     void ReadWorkArea();
 
@@ -107,6 +113,7 @@ private:
     Window root_ = 0;
     std::unordered_map<std::string, Atom> atoms_;
     bool argb_ = false;
+    int dpi_ = 96;
     Visual* visual_ = nullptr;
     int depth_ = 0;
     ColormapHandle colormap_;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "frame/frame_scale.h"
 
 namespace x11 {
 
@@ -82,7 +83,9 @@ bool SpriteWindow::Present(const units::Picture& picture, units::Point at) {
         height_ = frame.height;
         at_ = at;
         const Rect area = host_.X().WorkArea();
-        XMoveResizeWindow(display_, w, area.x + at.x, area.y + at.y, static_cast<unsigned>(width_),
+        const int dpi = host_.X().Dpi();
+        XMoveResizeWindow(display_, w, area.x + core::ScaleForDpi(at.x, dpi), area.y + core::ScaleForDpi(at.y, dpi),
+                          static_cast<unsigned>(width_),
                           static_cast<unsigned>(height_));
     } else {
         Move(at);
@@ -98,8 +101,10 @@ bool SpriteWindow::Present(const units::Picture& picture, units::Point at) {
 void SpriteWindow::Move(units::Point at) {
     if (at.x == at_.x && at.y == at_.y) return;
     at_ = at;
+    // The flight's 96-dpi place, scaled out for the screen.
     const Rect area = host_.X().WorkArea();
-    XMoveWindow(display_, window_.get(), area.x + at.x, area.y + at.y);
+    const int dpi = host_.X().Dpi();
+    XMoveWindow(display_, window_.get(), area.x + core::ScaleForDpi(at.x, dpi), area.y + core::ScaleForDpi(at.y, dpi));
 }
 
 void SpriteWindow::Hide() {

@@ -513,6 +513,46 @@ def over_backdrop(premultiplied, blended):
     return bytes(out)
 
 
+class ScaledScreens(ProgramTest):
+    """The desktop's scale as GTK reads it (Xft.dpi in the resource database): creatures
+    as large as the frames of that dpi, starting at the same place on the screen."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.s = Session(wm=True, compositor=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.close()
+
+    def test_creatures_are_the_size_of_the_desktops_dpi(self):
+        # (dpi, zorvane's size, quellum's size): 150 % and 200 % of 140 and 60.
+        for dpi, sizes in ((96, (140, 60)), (144, (210, 90)), (192, (280, 120))):
+            self.s.root.change_property(self.s.atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
+                                        f"Xft.antialias:\t1\nXft.dpi:\t{dpi}\n".encode())
+            self.s.d.sync()
+            for (name, (count, _, _, _)), size in zip(PROGRAMS.items(), sizes):
+                with self.subTest(dpi=dpi, program=name):
+                    self.s.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+                    self.s.d.sync()
+                    drain(self.s)
+                    prog = self.run_program(name)
+                    windows = prog.wait_sprites(count)
+                    ids = {w.id for w in windows}
+                    first = {}
+                    for e in drain(self.s):
+                        if e.type == X.ConfigureNotify and e.window.id in ids and e.window.id not in first:
+                            first[e.window.id] = (e.x, e.y, e.width, e.height)
+                    self.s.root.change_attributes(event_mask=X.PropertyChangeMask)
+                    self.assertEqual(sorted(first.values()), [(*CENTRE, size, size)] * count)
+                    for w in windows:
+                        g = w.get_geometry()
+                        self.assertEqual((g.width, g.height), (size, size))
+                    self.end_program(prog)
+        self.s.root.delete_property(self.s.atom("RESOURCE_MANAGER"))
+        self.s.d.sync()
+
+
 class CompositorComesAndGoes(ProgramTest):
     """openbox, and xcompmgr started or ended while a program runs, over a coloured
     desktop: a window's black box would show on it as it would not on black."""
