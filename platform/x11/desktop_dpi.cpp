@@ -74,7 +74,7 @@ std::optional<int> XSettingsDpi(const std::vector<unsigned char>& data) {
         at += 1;
         const auto nameLength = card(2);
         if (!type || !nameLength || at + padded(*nameLength) > data.size()) return std::nullopt;
-        const std::string name(reinterpret_cast<const char*>(&data[at]), *nameLength);
+        const std::string name(reinterpret_cast<const char*>(data.data() + at), *nameLength);
         at += padded(*nameLength);
         if (!card(4)) return std::nullopt;  // the serial of its last change
         switch (*type) {

@@ -1,7 +1,10 @@
 """End-to-end tests of the native programs on a private Xvfb: under openbox with
 xcompmgr, and under openbox alone."""
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -551,6 +554,47 @@ class ScaledScreens(ProgramTest):
                     self.end_program(prog)
         self.s.root.delete_property(self.s.atom("RESOURCE_MANAGER"))
         self.s.d.sync()
+
+    def test_at_144_dpi_the_screen_shows_the_cores_sized_frames_exactly(self):
+        # The frames as the core makes them for 90 pixels from the double-size art
+        # (tools/sized_frames), not the 60-pixel ones enlarged.
+        folder = tempfile.mkdtemp(prefix="sized-frames.")
+        self.addCleanup(shutil.rmtree, folder, True)
+        subprocess.run([os.path.join(BUILD, "tools", "sized_frames", "sized_frames"),
+                        os.path.join(frames.ART, "quellum", "frames"), "60", "90", folder], check=True)
+        sized = {}
+        for entry in os.listdir(folder):
+            with open(os.path.join(folder, entry), "rb") as f:
+                sized[entry[:-len(".bgra")]] = frames.colours(f.read())
+        self.s.root.change_property(self.s.atom("RESOURCE_MANAGER"), Xatom.STRING, 8, b"Xft.dpi:\t144\n")
+        self.s.d.sync()
+        self.addCleanup(lambda: (self.s.root.delete_property(self.s.atom("RESOURCE_MANAGER")), self.s.d.sync()))
+        prog = self.run_program("quellum", "--count", "1")
+        fly = prog.wait_sprites(1)[0]
+        self.s.xdotool("mousemove", 0, 0)
+
+        def stopped_on_screen():
+            prog.stop()
+            self.s.settle()
+            if on_screen(fly.get_geometry()):
+                return True
+            prog.cont()
+            return False
+
+        wait_until(stopped_on_screen, timeout=60, what="the fly wholly on the screen")
+        g = fly.get_geometry()
+        self.assertEqual((g.width, g.height), (90, 90))
+        # Under the compositor, over the black the frames are stored over where alpha is 0.
+        below = self.s.root.create_window(g.x, g.y, 90, 90, 0, X.CopyFromParent, X.InputOutput, X.CopyFromParent,
+                                          background_pixel=0, override_redirect=True)
+        below.map()
+        below.configure(sibling=fly.id, stack_mode=X.Below)
+        self.addCleanup(lambda: (below.destroy(), self.s.d.sync()))
+        pixels = self.s.stable_capture(g.x, g.y, 90, 90)
+        self.assertTrue([name for name, px in sized.items() if px == pixels],
+                        "the screen shows one of the sized frames exactly")
+        prog.cont()
+        self.end_program(prog)
 
 
 class CompositorComesAndGoes(ProgramTest):
