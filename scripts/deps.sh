@@ -17,6 +17,8 @@ packages=(
     # --- native Linux (X11) programs, their tests and benchmark ---
     # build: Xlib with the SHAPE (Xext), XFIXES and RANDR extensions
     libx11-dev libxext-dev libxfixes-dev libxrandr-dev
+    # the X session manager's protocol (libSM over ICE), which log-out speaks
+    libsm-dev
     # end-to-end tests: a real window manager, a compositor, Python's X client
     openbox xcompmgr python3-xlib
     # benchmark: the peer measured beside ours

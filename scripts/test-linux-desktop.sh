@@ -13,5 +13,5 @@ build="$root/build/native"
 "$root/scripts/deps.sh"
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target art linux_config_tests linux_config_save_loop \
-    linux_tray_host linux_settings_window_tests zorvane quellum
+    linux_tray_host linux_settings_window_tests zorvane quellum fake_session_manager launchers
 ctest --test-dir "$build" -L linux_desktop --output-on-failure "$@"

@@ -12,7 +12,7 @@ source "$root/scripts/started-groups.sh"
 
 echo "== Build (native programs and tests)"
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target zorvane quellum units_tests x11_pure_tests
+cmake --build "$build" -j2 --target zorvane quellum units_tests x11_pure_tests sized_frames
 
 echo "== Native tests of the shared units and the X11 layer"
 ctest --test-dir "$build" --output-on-failure -L '^(units|x11)$'

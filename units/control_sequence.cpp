@@ -42,4 +42,16 @@ void ControlSequence::Close() {
     if (CloseQuery()) side_.End(kCloseCode);
 }
 
+void ControlSequence::ForcedEnd() {
+    side_.WithdrawTrayIcon();
+    try {
+        side_.SaveSettings();
+    } catch (const std::exception& e) {
+        side_.ReportError(e);
+        side_.End(kLostCode);
+        return;
+    }
+    side_.End(kCloseCode);
+}
+
 }  // namespace units

@@ -42,6 +42,8 @@ public:
     // (an end signal, the installer's close request), which ends with 0.
     static constexpr int kExitCode = 255;
     static constexpr int kCloseCode = 0;
+    // A forced end whose save failed: something the user set is lost, and scripts see it.
+    static constexpr int kLostCode = 1;
 
     ControlSequence(const core::ProductProfile& profile, ControlSide& side) : profile_(profile), side_(side) {}
 
@@ -54,6 +56,10 @@ public:
     bool CloseQuery();
     // The close query, then the end with 0.
     void Close();
+    // The end that cannot be refused (the display went: nothing can be shown or asked
+    // any more): the tray icon withdrawn, the settings saved, the end with 0; a save
+    // that fails is reported and the end comes all the same, with 1.
+    void ForcedEnd();
 
 private:
     void AddFromMenu();

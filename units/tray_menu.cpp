@@ -36,4 +36,11 @@ const char* CommandName(TrayCommand command) {
     return "?";
 }
 
+std::optional<TrayCommand> CommandNamed(const std::string& name) {
+    for (TrayCommand command : {TrayCommand::Settings, TrayCommand::AddOne, TrayCommand::AddFive, TrayCommand::CloseAll,
+                                TrayCommand::About, TrayCommand::Exit})
+        if (name == CommandName(command)) return command;
+    return std::nullopt;
+}
+
 }  // namespace units

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,10 @@ struct TrayMenuEntry {
 // separators, in the program's language.
 std::vector<TrayMenuEntry> TrayMenuEntries(const core::ProductProfile& profile);
 
-// "Settings", "AddOne", ...: for logs and tests.
+// "Settings", "AddOne", ...: for logs and tests, and the names by which a later start
+// of the program and the launcher's actions ask the running copy for a command.
 const char* CommandName(TrayCommand command);
+// The command of that name (as CommandName spells it); none for any other text.
+std::optional<TrayCommand> CommandNamed(const std::string& name);
 
 }  // namespace units

@@ -38,6 +38,18 @@ linux_settings_window::SettingsArt WindowArt() {
 
 }  // namespace
 
+std::string NoTrayNote(const core::ProductProfile& profile) {
+    // 桌面上没有托盘可显示图标。再次启动 Quellum 即可打开此窗口。
+    if (profile.chineseTexts)
+        return std::string("\xE6\xA1\x8C\xE9\x9D\xA2\xE4\xB8\x8A\xE6\xB2\xA1\xE6\x9C\x89\xE6\x89\x98\xE7\x9B\x98\xE5"
+                           "\x8F\xAF\xE6\x98\xBE\xE7\xA4\xBA\xE5\x9B\xBE\xE6\xA0\x87\xE3\x80\x82\xE5\x86\x8D\xE6\xAC\xA1"
+                           "\xE5\x90\xAF\xE5\x8A\xA8 ") +
+               profile.programName +
+               " \xE5\x8D\xB3\xE5\x8F\xAF\xE6\x89\x93\xE5\xBC\x80\xE6\xAD\xA4\xE7\xAA\x97\xE5\x8F\xA3\xE3\x80\x82";
+    return std::string("This desktop has no tray to show the icon in. Start ") + profile.programName +
+           " again to open this window.";
+}
+
 std::string OwnExecutablePath() {
     std::vector<char> buffer(4096);
     for (;;) {
@@ -49,10 +61,12 @@ std::string OwnExecutablePath() {
 }
 
 DesktopControl::DesktopControl(const core::ProductProfile& profile, x11::Creatures& creatures, MainLoop& loop,
-                               StartOverrides overrides, std::string configHome, std::string exePath)
+                               linux_session::RunningCopy& copy, StartOverrides overrides, std::string configHome,
+                               std::string exePath)
     : profile_(profile),
       creatures_(creatures),
       loop_(loop),
+      copy_(copy),
       overrides_(overrides),
       configHome_(std::move(configHome)),
       exePath_(std::move(exePath)),
@@ -62,14 +76,31 @@ DesktopControl::DesktopControl(const core::ProductProfile& profile, x11::Creatur
     window_ = std::make_unique<linux_settings_window::SettingsWindow>(
         profile_, WindowArt(), static_cast<units::SettingsWindowOwner&>(*this), std::move(options));
     loop_.OnEndSignal = [this] { sequence_.Close(); };
+    copy_.Listen([this](units::TrayCommand command) { sequence_.Run(command); });
 }
 
-DesktopControl::~DesktopControl() { loop_.OnEndSignal = nullptr; }
+DesktopControl::~DesktopControl() {
+    copy_.Listen(nullptr);
+    loop_.OnEndSignal = nullptr;
+}
 
 int DesktopControl::Run() {
     units::LoadSettingsAndStart(*this);
     starting_ = false;
+    if (overrides_.command && !loop_.Quitting()) sequence_.Run(*overrides_.command);
+    // Connected once started: a save asked for then has the settings read.
+    linux_session::SessionEndEvents events;
+    events.queryEnd = [this] { return sequence_.CloseQuery(); };
+    events.end = [this] { sequence_.Close(); };
+    events.cancelled = [this] { RestoreTrayIcon(); };
+    // The desktop's session manager on the bus when there is one: it may speak XSMP as
+    // well, and one client of it is enough.
+    busSessionManager_ = std::make_unique<linux_session::DBusSessionClient>(core::LowerCaseName(profile_), events);
+    if (!busSessionManager_->Registered())
+        sessionManager_ = std::make_unique<linux_session::XsmpClient>(exePath_, std::move(events));
     loop_.Run();
+    sessionManager_.reset();
+    busSessionManager_.reset();
     return exitCode_;
 }
 
@@ -78,11 +109,21 @@ void DesktopControl::LoadSettings() {
     core::SettingsControls settings = window_->Get();
     linux_config::LoadSettings(file, profile_, settings, [this](const std::string& error) { Report(error); });
     window_->Set(settings);
+    loaded_ = true;
+}
+
+int DesktopControl::DisplayLost() {
+    // A save before the file was read would put the defaults over the user's settings.
+    if (!loaded_) return 1;
+    displayLost_ = true;
+    sequence_.ForcedEnd();
+    return exitCode_;
 }
 
 void DesktopControl::AddTrayIcon() {
     linux_tray::TrayIcon::Options options;
     options.run = [this](units::TrayCommand command) { sequence_.Run(command); };
+    options.report = [this](const std::string& message) { NoTray(message); };
     tray_ = std::make_unique<linux_tray::TrayIcon>(profile_, linux_tray::DecodeIconPngs(ArtNamed("icon")),
                                                    std::move(options));
 }
@@ -110,7 +151,11 @@ void DesktopControl::OpenPage(const std::string& url) {
 // This may run from the tray icon's own command: it is only withdrawn here, and goes
 // with the control side.
 void DesktopControl::WithdrawTrayIcon() {
-    if (tray_) tray_->Withdraw();
+    if (!tray_) return;
+    if (displayLost_)
+        tray_->Abandon();
+    else
+        tray_->Withdraw();
 }
 
 void DesktopControl::SaveSettings() {
@@ -123,9 +168,24 @@ void DesktopControl::End(int exitCode) {
     loop_.Quit();
 }
 
+// Nowhere to show the icon (a desktop without any tray): the settings window is the
+// only door left, and it says how to open it again. Without a session bus a later start
+// cannot reach this copy, so the line would not hold: stderr alone says it then.
+void DesktopControl::NoTray(const std::string& message) {
+    if (!copy_.Reachable()) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return;
+    }
+    std::fprintf(stderr, "%s; starting it again opens its settings window\n", message.c_str());
+    std::fflush(stderr);
+    window_->ShowNote(NoTrayNote(profile_));
+    window_->Show();
+}
+
 void DesktopControl::Report(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", g_get_prgname(), message.c_str());
     std::fflush(stderr);
+    if (displayLost_) return;
     // Also where a desktop's user sees it; it waits for nothing.
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
                                                GTK_BUTTONS_NONE, "%s", message.c_str());

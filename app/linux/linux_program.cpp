@@ -17,6 +17,7 @@
 #include "desktop_entry.h"
 #include "linux_control.h"
 #include "linux_main_loop.h"
+#include "running_copy.h"
 #include "x11_creature_platform.h"
 
 namespace linux_app {
@@ -32,6 +33,7 @@ std::uint32_t ClockSeed() {
 const char* g_program = "";
 XErrorHandler g_gdkErrors = nullptr;
 Display* g_gdkDisplay = nullptr;
+DesktopControl* g_control = nullptr;
 
 int ReportXError(Display* display, XErrorEvent* error) {
     // GTK's connection keeps its own handler: it traps the errors it expects.
@@ -43,18 +45,33 @@ int ReportXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// Xlib's handler for a connection that broke, ours or GTK's (one handler serves every
+// display); it must not return. The program closes as an end signal closes it, with no
+// display left to show anything on, and ends at once: nothing on the server needs
+// undoing, and the teardown would speak to the dead connection.
 int LostDisplay(Display*) {
+    static bool lost = false;
     std::fprintf(stderr, "%s: the connection to the X display was lost\n", g_program);
-    std::exit(1);
+    int code = 1;
+    if (!lost && g_control) {
+        lost = true;
+        code = g_control->DisplayLost();
+    }
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 void Usage(const core::ProductProfile& profile, std::FILE* out) {
     std::fprintf(out,
-                 "usage: %s [--count N] [--on-top | --not-on-top]\n"
+                 "usage: %s [--count N] [--on-top | --not-on-top] [--command NAME]\n"
                  "  --count N      creatures at start, %d to %d (default: the settings' number, %d at first)\n"
                  "  --not-on-top   the creatures made at start among the other windows\n"
                  "  --on-top       the creatures made at start on top, unless the settings say otherwise\n"
-                 "The options are for this run: the settings ($XDG_CONFIG_HOME/%s/settings.ini) stay as they are.\n",
+                 "  --command NAME a command of the tray menu for the running copy: Settings, AddOne, AddFive,\n"
+                 "                 CloseAll, About or Exit (with no copy running: Exit and CloseAll do nothing,\n"
+                 "                 the others start the program and run it)\n"
+                 "The options are for this run: the settings ($XDG_CONFIG_HOME/%s/settings.ini) stay as they are.\n"
+                 "One copy runs per user: a later start opens its settings window (or runs the command) and ends.\n",
                  g_program, profile.minCreatures, profile.maxCreatures, profile.defaultCreatures,
                  core::LowerCaseName(profile).c_str());
 }
@@ -78,6 +95,15 @@ bool ParseOptions(const core::ProductProfile& profile, int argc, char** argv, St
                 return false;
             }
             settings.count = static_cast<int>(n);
+        } else if (arg == "--command" && i + 1 < argc) {
+            const std::string name = argv[++i];
+            settings.command = units::CommandNamed(name);
+            if (!settings.command) {
+                std::fprintf(stderr,
+                             "%s: --command takes Settings, AddOne, AddFive, CloseAll, About or Exit, not \"%s\"\n",
+                             g_program, name.c_str());
+                return false;
+            }
         } else if (arg == "--help" || arg == "-h") {
             Usage(profile, stdout);
             std::exit(0);
@@ -99,6 +125,19 @@ int RunProgram(const core::ProductProfile& profile, int argc, char** argv) {
     const bool gtk = gtk_init_check(&argc, &argv);
     StartOverrides settings{};
     if (!ParseOptions(profile, argc, argv, settings)) return 2;
+
+    // One copy per user: a later start hands its request to the running one and ends.
+    linux_session::RunningCopy copy(std::string(APPLICATION_ID_PREFIX ".") + core::LowerCaseName(profile));
+    if (copy.Which() == linux_session::RunningCopy::Role::Later) {
+        try {
+            if (copy.Hand(settings.command.value_or(units::TrayCommand::Settings))) return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", g_program, e.what());
+            return 1;
+        }
+    }
+    // Nothing to close or end when no copy runs.
+    if (settings.command == units::TrayCommand::Exit || settings.command == units::TrayCommand::CloseAll) return 0;
     if (!gtk) {
         std::fprintf(stderr, "%s: cannot open the display (DISPLAY=%s)\n", g_program,
                      std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
@@ -117,7 +156,12 @@ int RunProgram(const core::ProductProfile& profile, int argc, char** argv) {
         x11::Creatures creatures(display, profile, core::ProcessRandom());
         CountQuery countQuery(creatures);
         MainLoop loop(creatures);
-        DesktopControl control(profile, creatures, loop, settings, linux_config::ConfigHome(), OwnExecutablePath());
+        DesktopControl control(profile, creatures, loop, copy, settings, linux_config::ConfigHome(),
+                               OwnExecutablePath());
+        struct Armed {
+            explicit Armed(DesktopControl& c) { g_control = &c; }
+            ~Armed() { g_control = nullptr; }
+        } armed(control);
         return control.Run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", g_program, e.what());

@@ -10,8 +10,8 @@
 //     --rate HZ       presents a second per window (default: one a round)
 //     --step PIXELS   move each window this far with each present (default 0)
 //     --shaped        bounding shape of each frame's pixels of alpha above 0 set with
-//                     each present, on windows of the screen's default visual (what a
-//                     shaped window needs without a compositor); else 32-bit ARGB
+//                     each present (what a window needs without a compositor); the
+//                     windows are 32-bit ARGB either way, as the programs' are
 // Prints "ready" once the windows show, then after SECONDS of presenting
 // "presentations P seconds S" and ends.
 #include <X11/Xlib.h>
@@ -99,10 +99,7 @@ int main(int argc, char** argv) {
     const int screen = DefaultScreen(d);
     const Window root = RootWindow(d, screen);
     XVisualInfo info{};
-    if (shaped) {
-        info.visual = DefaultVisual(d, screen);
-        info.depth = DefaultDepth(d, screen);
-    } else if (!XMatchVisualInfo(d, screen, 32, TrueColor, &info)) {
+    if (!XMatchVisualInfo(d, screen, 32, TrueColor, &info)) {
         std::fprintf(stderr, "no 32-bit visual\n");
         return 1;
     }

@@ -178,7 +178,7 @@ def main():
         try:
             comp_pid = session.procs[-1].pid if composited else None
             header("with xcompmgr (32-bit ARGB windows)" if composited else
-                   "without a compositor (shaped 24-bit windows; the bare floor stays 32-bit and unshaped)")
+                   "without a compositor (shaped 32-bit windows; the bare floor stays unshaped)")
             for n in counts:
                 for name in ("zorvane", "quellum"):
                     program = run_program(session, name, n, seconds, comp_pid)

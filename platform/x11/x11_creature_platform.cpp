@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "creature.h"
+#include "frame/frame_scale.h"
 
 namespace x11 {
 
@@ -25,7 +26,7 @@ long long MonotonicMicroseconds() {
 
 Creatures::Creatures(XDisplay& display, const core::ProductProfile& profile, core::RandomSource& random)
     : display_(display), profile_(profile), random_(random), timers_(MonotonicMicroseconds, kTimerGrid),
-      frames_(display_) {
+      frames_(display_, profile.frameSize) {
     display_.OnRestack = [this] {
         for (auto& w : windows_) w->KeepOnTop();
     };
@@ -51,14 +52,16 @@ units::SpriteWindow& Creatures::NewSpriteWindow(std::unique_ptr<units::SpriteEve
 }
 
 units::Point Creatures::StartPoint() {
-    // The monitor's centre, in the work area's coordinates that the flight uses.
+    // The monitor's centre, in the work area's coordinates that the flight uses
+    // (96-dpi pixels).
     const Rect m = display_.PrimaryMonitor(), a = display_.WorkArea();
-    return {m.x + m.width / 2 - a.x, m.y + m.height / 2 - a.y};
+    const int dpi = display_.Dpi();
+    return {core::UnscaleForDpi(m.x + m.width / 2 - a.x, dpi), core::UnscaleForDpi(m.y + m.height / 2 - a.y, dpi)};
 }
 
 core::WorkAreaSize Creatures::WorkArea() {
     const Rect a = display_.WorkArea();
-    return {a.width, a.height};
+    return {core::UnscaleForDpi(a.width, display_.Dpi()), core::UnscaleForDpi(a.height, display_.Dpi())};
 }
 
 units::SpriteWindow* Creatures::CreatureWindowAt(int index) { return windows_[static_cast<std::size_t>(index)].get(); }

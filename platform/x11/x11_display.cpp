@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "desktop_dpi.h"
+#include "frame/frame_scale.h"
 
 namespace x11 {
 
@@ -36,6 +40,10 @@ std::vector<long> LongsProperty(Display* d, Window w, Atom property, Atom itemTy
 
 std::vector<long> CardinalProperty(Display* d, Window w, Atom property) {
     return LongsProperty(d, w, property, XA_CARDINAL);
+}
+
+std::vector<long> AtomListProperty(Display* d, Window w, Atom property) {
+    return LongsProperty(d, w, property, XA_ATOM);
 }
 
 std::vector<long> WindowListProperty(Display* d, Window w, Atom property) {
@@ -89,9 +97,12 @@ XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
     compositorSelection_ = Intern(("_NET_WM_CM_S" + std::to_string(screen_)).c_str());
     ReadCompositor();
 
-    // The visual is chosen once: windows keep the depth they were made with.
+    // The visual is chosen once: windows keep the depth they were made with. 32-bit
+    // whenever the server has it, compositor or not: a compositor that starts later
+    // (often just after the programs at log-in) then blends them; until it does they
+    // are shaped and look as a 24-bit window would.
     XVisualInfo info{};
-    if (composited_ && XMatchVisualInfo(d, screen_, 32, TrueColor, &info)) {
+    if (XMatchVisualInfo(d, screen_, 32, TrueColor, &info)) {
         argb_ = true;
         visual_ = info.visual;
         depth_ = 32;
@@ -119,6 +130,33 @@ XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
     XRRSelectInput(d, root_, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     ReadPrimaryMonitor();
     ReadWorkArea();
+    ReadDpi();
+}
+
+void XDisplay::ReadDpi() {
+    Display* d = get();
+    std::optional<int> resource;
+    if (const char* resources = XResourceManagerString(d)) resource = ResourceDpi(resources);
+    std::optional<int> xsettings;
+    const Window manager = XGetSelectionOwner(d, Intern(("_XSETTINGS_S" + std::to_string(screen_)).c_str()));
+    if (manager != None) {
+        // The manager may go between the two requests: that error is expected.
+        XSync(d, False);
+        const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const Atom settings = Intern("_XSETTINGS_SETTINGS");
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, manager, settings, 0, 1 << 16, False, settings, &type, &format, &count, &after,
+                               &data) == Success &&
+            type == settings && format == 8 && data)
+            xsettings = XSettingsDpi(std::vector<unsigned char>(data, data + count));
+        if (data) XFree(data);
+        XSync(d, False);
+        XSetErrorHandler(previous);
+    }
+    dpi_ = core::EffectiveDpi(DesktopDpi(xsettings, resource, std::getenv("GDK_SCALE")));
 }
 
 Atom XDisplay::Intern(const char* name) {
@@ -212,18 +250,42 @@ void XDisplay::ReadWorkArea() {
     workArea_ = MonitorWorkArea(primary_, width, height, struts, hasNet ? &net : nullptr);
 }
 
-Window XDisplay::TopClientFrame() {
+int StackingAnchor(const std::vector<StackedClient>& bottomToTop) {
+    for (int i = static_cast<int>(bottomToTop.size()) - 1; i >= 0; --i) {
+        const StackedClient& c = bottomToTop[static_cast<std::size_t>(i)];
+        if (c.normal && !c.keptAbove && !c.hidden) return i;
+    }
+    for (int i = static_cast<int>(bottomToTop.size()) - 1; i >= 0; --i)
+        if (bottomToTop[static_cast<std::size_t>(i)].desktop) return i;
+    return -1;
+}
+
+std::optional<Window> XDisplay::AnchorFrame() {
     Display* d = get();
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window top = None;
-    if (XGetWindowProperty(d, root_, Intern("_NET_CLIENT_LIST_STACKING"), 0, 4096, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) == Success &&
-        type == XA_WINDOW && format == 32 && count > 0)
-        top = reinterpret_cast<const Window*>(data)[count - 1];
-    if (data) XFree(data);
+    const std::vector<long> stacking = WindowListProperty(d, root_, Intern("_NET_CLIENT_LIST_STACKING"));
+    if (stacking.empty()) return std::nullopt;
+    const Atom normal = Intern("_NET_WM_WINDOW_TYPE_NORMAL"), dialog = Intern("_NET_WM_WINDOW_TYPE_DIALOG"),
+               desktop = Intern("_NET_WM_WINDOW_TYPE_DESKTOP"), above = Intern("_NET_WM_STATE_ABOVE"), hidden = Intern("_NET_WM_STATE_HIDDEN");
+    std::vector<StackedClient> clients;
+    // A client may go between the list and its properties: that error is expected.
+    XSync(d, False);
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    for (long client : stacking) {
+        const std::vector<long> types = AtomListProperty(d, static_cast<Window>(client), Intern("_NET_WM_WINDOW_TYPE"));
+        const std::vector<long> state = AtomListProperty(d, static_cast<Window>(client), Intern("_NET_WM_STATE"));
+        auto has = [](const std::vector<long>& atoms, Atom atom) {
+            return std::find(atoms.begin(), atoms.end(), static_cast<long>(atom)) != atoms.end();
+        };
+        // The first type given is the one the window manager goes by.
+        const bool isNormal = types.empty() || static_cast<Atom>(types.front()) == normal ||
+                              static_cast<Atom>(types.front()) == dialog;
+        const bool isDesktop = !types.empty() && static_cast<Atom>(types.front()) == desktop;
+        clients.push_back({isNormal, isDesktop, has(state, above), has(state, hidden)});
+    }
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    const int anchor = StackingAnchor(clients);
+    Window top = anchor < 0 ? None : static_cast<Window>(stacking[static_cast<std::size_t>(anchor)]);
     // Up to the child of the root that holds it.
     while (top != None) {
         Window rootReturn = None, parent = None, *children = nullptr;

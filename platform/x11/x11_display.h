@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,21 @@ using Strut = std::array<long, 12>;
 Rect MonitorWorkArea(Rect monitor, int rootWidth, int rootHeight, const std::vector<Strut>& struts,
                      const Rect* netWorkArea);
 
+// What the window manager's stacking order tells of one of its clients.
+struct StackedClient {
+    bool normal;     // a normal window or a dialog (_NET_WM_WINDOW_TYPE; none given counts as normal)
+    bool desktop;    // the desktop's own window, under all others (_NET_WM_WINDOW_TYPE_DESKTOP)
+    bool keptAbove;  // _NET_WM_STATE_ABOVE
+    bool hidden;     // _NET_WM_STATE_HIDDEN: minimised, or on another desktop
+};
+
+// Which client, of a stacking order from the bottom up, a creature among the windows is
+// stacked just above: the topmost normal window that is neither kept above nor hidden,
+// so panels, docks and keep-above windows stay over it, and the next window raised comes
+// over it too. With no such window, the topmost desktop window, so the creature is not
+// hidden under it; -1 when there is neither (the creature goes to the bottom).
+int StackingAnchor(const std::vector<StackedClient>& bottomToTop);
+
 // The connection to the X server and what the creatures need to know of it: the
 // visual their windows use, the primary monitor, the work area and whether a
 // compositing manager runs. The last three are kept up to date from the server's
@@ -46,8 +62,9 @@ public:
     // the program's name), title and our process.
     void NameWindow(Window window, const core::ProductProfile& profile, const char* title);
 
-    // The creatures' windows: 32-bit ARGB when a compositing manager ran at the start,
-    // else the screen's default visual with the frames shown over black and shaped.
+    // The creatures' windows: 32-bit ARGB whenever the server has such a visual (shaped
+    // while no compositing manager runs), else the screen's default visual with the
+    // frames shown over black and shaped.
     bool Argb() const { return argb_; }
     Visual* CreatureVisual() const { return visual_; }
     int CreatureDepth() const { return depth_; }
@@ -56,6 +73,11 @@ public:
     // from them into windows. A copy asks for no exposure events: nothing of a pixmap
     // is ever obscured.
     GC CreatureGc() const { return gc_.get(); }
+
+    // The desktop's dots per inch as GTK reads it (DesktopDpi), within what the frames
+    // serve (96 to 480), read at the start: the creatures and their places scale by
+    // Dpi() / 96.
+    int Dpi() const { return dpi_; }
 
     // A compositing manager owns the _NET_WM_CM_S<screen> selection now.
     bool Composited() const { return composited_; }
@@ -66,9 +88,10 @@ public:
     // _NET_WORKAREA of the current desktop). The creatures fly in its coordinates.
     Rect WorkArea() const { return workArea_; }
 
-    // The top-level window (a window manager's frame) of the topmost client in
-    // _NET_CLIENT_LIST_STACKING; None without a window manager or clients.
-    Window TopClientFrame();
+    // The top-level window (a window manager's frame) of the client StackingAnchor
+    // chooses from _NET_CLIENT_LIST_STACKING: None when it chooses none, no value when
+    // there is no stacking order (no window manager, or no clients).
+    std::optional<Window> AnchorFrame();
 
     // Handles the events about the display itself (root properties, screen changes,
     // the compositor's selection). True when the event was one of those.
@@ -81,6 +104,7 @@ public:
 
 private:
     void ReadCompositor();
+    void ReadDpi();
     void ReadPrimaryMonitor();
     void ReadWorkArea();
 
@@ -89,6 +113,7 @@ private:
     Window root_ = 0;
     std::unordered_map<std::string, Atom> atoms_;
     bool argb_ = false;
+    int dpi_ = 96;
     Visual* visual_ = nullptr;
     int depth_ = 0;
     ColormapHandle colormap_;

@@ -8,6 +8,8 @@
 
 #include "embedded_frames.h"
 #include "frame/frame.h"
+#include "frame/frame_scale.h"
+#include "frame/sized_frame.h"
 #include "png/png_decoder.h"
 #include "shape_rects.h"
 
@@ -23,14 +25,17 @@ const EmbeddedFrame* FindFrame(const std::string& name) {
 
 }  // namespace
 
-FrameStore::FrameStore(XDisplay& display)
-    : display_(display), cache_([this](const std::string& name) { return Prepare(name); }) {}
+FrameStore::FrameStore(XDisplay& display, int baseSize)
+    : display_(display), baseSize_(baseSize), cache_([this](const std::string& name) { return Prepare(name); }) {}
 
 std::unique_ptr<PreparedFrame> FrameStore::Prepare(const std::string& name) {
-    const EmbeddedFrame* embedded = FindFrame(name);
-    if (!embedded) throw std::runtime_error("The program has no frame named \"" + name + "\"");
-    core::PngImage png = core::DecodePng(embedded->begin, static_cast<std::size_t>(embedded->end - embedded->begin));
-    core::Frame frame = core::ConvertFrame(png);
+    auto load = [](const std::string& stored) {
+        const EmbeddedFrame* embedded = FindFrame(stored);
+        if (!embedded) throw std::runtime_error("The program has no frame named \"" + stored + "\"");
+        return core::DecodePng(embedded->begin, static_cast<std::size_t>(embedded->end - embedded->begin));
+    };
+    const core::FrameChoice choice = core::FrameChoiceForDpi(baseSize_, display_.Dpi());
+    core::Frame frame = core::SizedFrame(load, name, baseSize_, choice.size);
 
     Display* d = display_.get();
     auto prepared = std::make_unique<PreparedFrame>();

@@ -17,10 +17,12 @@ struct PreparedFrame final : units::Picture {
     RegionHandle visible;
 };
 
-// The program's prepared frames, each made on its first use from the embedded PNG.
+// The program's prepared frames, each made on its first use from the embedded PNGs at
+// the size the display's dpi asks for (core::FrameChoiceForDpi over frames of
+// baseSize): the 96-dpi frame as stored at 96, else the double-size frame resized.
 class FrameStore {
 public:
-    explicit FrameStore(XDisplay& display);
+    FrameStore(XDisplay& display, int baseSize);
 
     // Throws std::runtime_error for a name without an embedded frame and core::PngError
     // for one that does not decode.
@@ -31,6 +33,7 @@ private:
     std::unique_ptr<PreparedFrame> Prepare(const std::string& name);
 
     XDisplay& display_;
+    const int baseSize_;
     core::FrameCache<PreparedFrame> cache_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "frame/frame_scale.h"
 
 namespace x11 {
 
@@ -82,7 +83,9 @@ bool SpriteWindow::Present(const units::Picture& picture, units::Point at) {
         height_ = frame.height;
         at_ = at;
         const Rect area = host_.X().WorkArea();
-        XMoveResizeWindow(display_, w, area.x + at.x, area.y + at.y, static_cast<unsigned>(width_),
+        const int dpi = host_.X().Dpi();
+        XMoveResizeWindow(display_, w, area.x + core::ScaleForDpi(at.x, dpi), area.y + core::ScaleForDpi(at.y, dpi),
+                          static_cast<unsigned>(width_),
                           static_cast<unsigned>(height_));
     } else {
         Move(at);
@@ -98,8 +101,10 @@ bool SpriteWindow::Present(const units::Picture& picture, units::Point at) {
 void SpriteWindow::Move(units::Point at) {
     if (at.x == at_.x && at.y == at_.y) return;
     at_ = at;
+    // The flight's 96-dpi place, scaled out for the screen.
     const Rect area = host_.X().WorkArea();
-    XMoveWindow(display_, window_.get(), area.x + at.x, area.y + at.y);
+    const int dpi = host_.X().Dpi();
+    XMoveWindow(display_, window_.get(), area.x + core::ScaleForDpi(at.x, dpi), area.y + core::ScaleForDpi(at.y, dpi));
 }
 
 void SpriteWindow::Hide() {
@@ -112,14 +117,18 @@ void SpriteWindow::SetOnTop(bool onTop) {
     onTop_ = onTop;
     XDisplay& x = host_.X();
     // On top: above everything, and raised again whenever the window manager restacks.
-    // Not on top: just above the topmost managed window, so the next window the window
-    // manager raises comes above it, as on the other platform.
-    const Window frame = onTop ? None : x.TopClientFrame();
-    if (frame != None) {
+    // Not on top: just above the topmost normal window (under panels and keep-above
+    // windows), so the next window the window manager raises comes above it, as on the
+    // other platform.
+    const std::optional<Window> frame = onTop ? std::nullopt : x.AnchorFrame();
+    if (frame && *frame != None) {
         XWindowChanges changes{};
-        changes.sibling = frame;
+        changes.sibling = *frame;
         changes.stack_mode = Above;
         XConfigureWindow(display_, window_.get(), CWSibling | CWStackMode, &changes);
+    } else if (frame) {
+        // Only panels and keep-above windows: under them all.
+        XLowerWindow(display_, window_.get());
     } else {
         XRaiseWindow(display_, window_.get());
     }

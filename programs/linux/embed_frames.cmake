@@ -1,6 +1,6 @@
 # Writes the frames of one program, as listed in the art's frames.rc, into an assembly
-# file that links each PNG in unchanged (.incbin) and a C++ table of their names. The
-# frames drawn at twice the size ("<name>@2x") stay out: nothing on X11 shows them yet.
+# file that links each PNG in unchanged (.incbin) and a C++ table of their names, the
+# frames drawn at twice the size ("<name>@2x", for scaled screens) among them.
 # ART lists the desktop's pictures (tray icon sizes, like glyph, settings picture) as
 # name=path items; they go into a second table the same way.
 #   cmake -DRC=<frames.rc> -DASM=<out.S> -DTABLE=<out.cpp> "-DART=<name=path;...>" -P embed_frames.cmake
@@ -24,9 +24,6 @@ foreach(line IN LISTS lines)
     endif()
     set(name "${CMAKE_MATCH_1}")
     set(path "${CMAKE_MATCH_2}")
-    if(name MATCHES "@2x$")
-        continue()
-    endif()
     if(NOT EXISTS "${path}")
         message(FATAL_ERROR "${RC}: the frame ${name} is missing: ${path}")
     endif()

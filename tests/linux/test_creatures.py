@@ -1,7 +1,10 @@
 """End-to-end tests of the native programs on a private Xvfb: under openbox with
 xcompmgr, and under openbox alone."""
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -198,9 +201,9 @@ class Desktop(ProgramTest):
                 prog, windows, first = self.start_and_watch_first_places(name)
                 self.assertEqual(first, [(*CENTRE, size, size)] * count,
                                  "each creature's first picture is at the centre of the primary screen")
-                depth = 32 if self.compositor else 24
                 for w in windows:
-                    self.assertEqual(w.get_geometry().depth, depth)
+                    # 32-bit with or without a compositor: one that starts later blends them.
+                    self.assertEqual(w.get_geometry().depth, 32)
                     self.assertTrue(w.get_attributes().override_redirect)
                 counts = prog.query()
                 self.assertEqual((counts["creatures"], counts["visible"]), (count, count))
@@ -395,6 +398,36 @@ class Composited(Desktop):
         self.addCleanup(lambda: (win.destroy(), self.s.d.sync()))
         return win
 
+    def test_a_creature_among_the_windows_stays_under_panels_and_keep_above_windows(self):
+        panel = self.dock(0, 0, SCREEN[0], 24, [0, 0, 24, 0, 0, 0, 0, 0, 0, SCREEN[0] - 1, 0, 0])
+        kept = self.s.root.create_window(700, 300, 200, 150, 0, X.CopyFromParent, X.InputOutput, X.CopyFromParent,
+                                         background_pixel=0x996633)
+        kept.set_wm_name("kept above")
+        kept.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize, x=700, y=300, width=200, height=150)
+        kept.change_property(self.s.atom("_NET_WM_STATE"), Xatom.ATOM, 32, [self.s.atom("_NET_WM_STATE_ABOVE")])
+        kept.map()
+        self.addCleanup(lambda: (kept.destroy(), self.s.d.sync()))
+        normal = self.managed_window(300, 300, 400, 300)
+        self.addCleanup(lambda: (normal.destroy(), self.s.d.sync()))
+        wait_until(lambda: self.active() == normal.id, what="the normal window to be active")
+        wait_until(lambda: {panel.id, kept.id, normal.id} <= set(
+            self.s.prop(self.s.root, "_NET_CLIENT_LIST_STACKING", Xatom.WINDOW) or []),
+            what="openbox to stack the three")
+        prog = self.run_program("zorvane", "--not-on-top")
+        windows = prog.wait_sprites(2)
+        prog.query()
+        order = self.s.stacking()
+        under = {"the panel": order.index(self.s.toplevel_of(panel)),
+                 "the keep-above window": order.index(self.s.toplevel_of(kept))}
+        over = order.index(self.s.toplevel_of(normal))
+        for w in windows:
+            self.assertGreater(order.index(w.id), over, "over the topmost normal window")
+            for name, index in under.items():
+                self.assertLess(order.index(w.id), index, "under " + name)
+        self.end_program(prog)
+        self.holder.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.s.d.sync()
+
     def test_creatures_fly_in_the_primary_monitors_work_area(self):
         # Two monitors of different sizes: the left one 400 x 768, the primary 624 x 600
         # beside it (the root's rows below it show nothing). A top panel on the primary;
@@ -483,6 +516,87 @@ def over_backdrop(premultiplied, blended):
     return bytes(out)
 
 
+class ScaledScreens(ProgramTest):
+    """The desktop's scale as GTK reads it (Xft.dpi in the resource database): creatures
+    as large as the frames of that dpi, starting at the same place on the screen."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.s = Session(wm=True, compositor=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.close()
+
+    def test_creatures_are_the_size_of_the_desktops_dpi(self):
+        # (dpi, zorvane's size, quellum's size): 150 % and 200 % of 140 and 60.
+        for dpi, sizes in ((96, (140, 60)), (144, (210, 90)), (192, (280, 120))):
+            self.s.root.change_property(self.s.atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
+                                        f"Xft.antialias:\t1\nXft.dpi:\t{dpi}\n".encode())
+            self.s.d.sync()
+            for (name, (count, _, _, _)), size in zip(PROGRAMS.items(), sizes):
+                with self.subTest(dpi=dpi, program=name):
+                    self.s.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+                    self.s.d.sync()
+                    drain(self.s)
+                    prog = self.run_program(name)
+                    windows = prog.wait_sprites(count)
+                    ids = {w.id for w in windows}
+                    first = {}
+                    for e in drain(self.s):
+                        if e.type == X.ConfigureNotify and e.window.id in ids and e.window.id not in first:
+                            first[e.window.id] = (e.x, e.y, e.width, e.height)
+                    self.s.root.change_attributes(event_mask=X.PropertyChangeMask)
+                    self.assertEqual(sorted(first.values()), [(*CENTRE, size, size)] * count)
+                    for w in windows:
+                        g = w.get_geometry()
+                        self.assertEqual((g.width, g.height), (size, size))
+                    self.end_program(prog)
+        self.s.root.delete_property(self.s.atom("RESOURCE_MANAGER"))
+        self.s.d.sync()
+
+    def test_at_144_dpi_the_screen_shows_the_cores_sized_frames_exactly(self):
+        # The frames as the core makes them for 90 pixels from the double-size art
+        # (tools/sized_frames), not the 60-pixel ones enlarged.
+        folder = tempfile.mkdtemp(prefix="sized-frames.")
+        self.addCleanup(shutil.rmtree, folder, True)
+        subprocess.run([os.path.join(BUILD, "tools", "sized_frames", "sized_frames"),
+                        os.path.join(frames.ART, "quellum", "frames"), "60", "90", folder], check=True)
+        sized = {}
+        for entry in os.listdir(folder):
+            with open(os.path.join(folder, entry), "rb") as f:
+                sized[entry[:-len(".bgra")]] = frames.colours(f.read())
+        self.s.root.change_property(self.s.atom("RESOURCE_MANAGER"), Xatom.STRING, 8, b"Xft.dpi:\t144\n")
+        self.s.d.sync()
+        self.addCleanup(lambda: (self.s.root.delete_property(self.s.atom("RESOURCE_MANAGER")), self.s.d.sync()))
+        prog = self.run_program("quellum", "--count", "1")
+        fly = prog.wait_sprites(1)[0]
+        self.s.xdotool("mousemove", 0, 0)
+
+        def stopped_on_screen():
+            prog.stop()
+            self.s.settle()
+            if on_screen(fly.get_geometry()):
+                return True
+            prog.cont()
+            return False
+
+        wait_until(stopped_on_screen, timeout=60, what="the fly wholly on the screen")
+        g = fly.get_geometry()
+        self.assertEqual((g.width, g.height), (90, 90))
+        # Under the compositor, over the black the frames are stored over where alpha is 0.
+        below = self.s.root.create_window(g.x, g.y, 90, 90, 0, X.CopyFromParent, X.InputOutput, X.CopyFromParent,
+                                          background_pixel=0, override_redirect=True)
+        below.map()
+        below.configure(sibling=fly.id, stack_mode=X.Below)
+        self.addCleanup(lambda: (below.destroy(), self.s.d.sync()))
+        pixels = self.s.stable_capture(g.x, g.y, 90, 90)
+        self.assertTrue([name for name, px in sized.items() if px == pixels],
+                        "the screen shows one of the sized frames exactly")
+        prog.cont()
+        self.end_program(prog)
+
+
 class CompositorComesAndGoes(ProgramTest):
     """openbox, and xcompmgr started or ended while a program runs, over a coloured
     desktop: a window's black box would show on it as it would not on black."""
@@ -537,8 +651,8 @@ class CompositorComesAndGoes(ProgramTest):
         prog.query()  # the program has seen the change: the selection's event came first
 
     def test_creatures_keep_the_right_look_as_the_compositor_goes_and_comes(self):
-        # Windows are 32-bit with per-pixel alpha only when a compositor ran at the
-        # start; a compositor blends only those. Every other window is shaped.
+        # Windows are 32-bit with per-pixel alpha whether a compositor ran at the start
+        # or not: blended while one runs, shaped while none does.
         for at_start in (True, False):
             with self.subTest(compositor_at_start=at_start):
                 self.open_desktop(at_start)
@@ -547,11 +661,11 @@ class CompositorComesAndGoes(ProgramTest):
                 finally:
                     self.s.close()
 
-    def follow_the_compositor(self, argb):
+    def follow_the_compositor(self, at_start):
         prog = self.run_program("quellum", "--count", "1")
         fly = prog.wait_sprites(1)[0]
         self.s.xdotool("mousemove", 0, 0)
-        g, name = self.stopped_on_screen(prog, fly, blended=argb)
+        g, name = self.stopped_on_screen(prog, fly, blended=at_start)
 
         # A fly under the pointer pauses on one frame: how its window looks after the
         # change is then the change's doing alone, not a new frame's.
@@ -562,24 +676,28 @@ class CompositorComesAndGoes(ProgramTest):
         paused = wait_until(lambda: (lambda o: o if o["ticks_at_move"] >= 0 else None)(prog.query()["own"][fly.id]),
                             what="the fly to see the pointer")
         self.toggle_compositor(prog)
+        blended = not at_start  # a compositor that came blends the 32-bit window too
         g = fly.get_geometry()
         mask = bounding_mask(fly, g)
-        g, name = self.shown_frame(prog, fly, blended=False)
+        g, name = self.shown_frame(prog, fly, blended=blended)
         own = prog.query()["own"][fly.id]
         self.assertEqual((own["ticks_at_move"], own["presentations"]),
                          (paused["ticks_at_move"], paused["presentations_at_move"]),
                          "the fly stayed paused on one frame through the checks")
         alpha = frame_set("quellum").frames[name][2][3::4]
-        self.assertEqual(mask, bytes(1 if a else 0 for a in alpha), "the bounding shape is the visible pixels")
+        if blended:
+            self.assertEqual(mask, bytes([1]) * len(alpha), "blended: the whole window, no bounding shape")
+        else:
+            self.assertEqual(mask, bytes(1 if a else 0 for a in alpha), "the bounding shape is the visible pixels")
 
         # New frames after the change look the same way.
         self.presents_on(prog, fly)
-        self.stopped_on_screen(prog, fly, blended=False)
+        self.stopped_on_screen(prog, fly, blended=blended)
         prog.cont()
 
         self.toggle_compositor(prog)
         self.presents_on(prog, fly)
-        self.stopped_on_screen(prog, fly, blended=argb)
+        self.stopped_on_screen(prog, fly, blended=at_start)
         prog.cont()
         self.presents_on(prog, fly)
         self.assertEqual(prog.query()["creatures"], 1)

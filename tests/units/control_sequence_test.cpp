@@ -95,6 +95,11 @@ TEST(ControlSequence, EachCommandAndEachEndMakesItsCallsInOrder) {
         {"close query, the save fails", quellum, true, true,
          [](units::ControlSequence& s) { EXPECT_FALSE(s.CloseQuery()); },
          {"withdraw icon", "save", "report Failed to set data for 'OnTop'", "restore icon"}},
+        {"forced end", zorvane, true, false, [](units::ControlSequence& s) { s.ForcedEnd(); },
+         {"withdraw icon", "save", "end 0"}},
+        {"forced end, the save fails: reported, ends all the same", zorvane, true, true,
+         [](units::ControlSequence& s) { s.ForcedEnd(); },
+         {"withdraw icon", "save", "report Failed to set data for 'OnTop'", "end 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

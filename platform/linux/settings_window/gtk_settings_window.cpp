@@ -161,6 +161,7 @@ void SettingsWindow::Build(const SettingsArt& art) {
     }
     gtk_box_pack_end(GTK_BOX(bottom), ok_, FALSE, FALSE, 0);
 
+    GtkWidget* content = nullptr;
     if (d.picture) {
         // Picture at the left with the like button lying on its laptop; the group and,
         // under it, the link and OK at the right, OK level with the picture's foot.
@@ -185,15 +186,30 @@ void SettingsWindow::Build(const SettingsArt& art) {
         gtk_container_set_border_width(GTK_CONTAINER(row), 8);
         gtk_box_pack_start(GTK_BOX(row), overlay, FALSE, FALSE, 0);
         gtk_box_pack_start(GTK_BOX(row), right, TRUE, TRUE, 0);
-        gtk_container_add(GTK_CONTAINER(window_), row);
+        content = row;
     } else {
         // The group on top; the link, the like button and OK in a row under it.
         GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
         gtk_container_set_border_width(GTK_CONTAINER(column), 8);
         gtk_box_pack_start(GTK_BOX(column), group, TRUE, TRUE, 0);
         gtk_box_pack_start(GTK_BOX(column), bottom, FALSE, FALSE, 0);
-        gtk_container_add(GTK_CONTAINER(window_), column);
+        content = column;
     }
+    // The note, under everything and hidden until there is one.
+    note_ = gtk_label_new(nullptr);
+    gtk_widget_set_name(note_, "lbNote");
+    gtk_label_set_line_wrap(GTK_LABEL(note_), TRUE);
+    // As wide as the controls make the window, never wider: it wraps to their width.
+    gtk_label_set_max_width_chars(GTK_LABEL(note_), 1);
+    gtk_label_set_xalign(GTK_LABEL(note_), 0);
+    gtk_widget_set_margin_start(note_, 8);
+    gtk_widget_set_margin_end(note_, 8);
+    gtk_widget_set_margin_bottom(note_, 8);
+    gtk_widget_set_no_show_all(note_, TRUE);
+    GtkWidget* outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(outer), content, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(outer), note_, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(window_), outer);
     SetLikeTop(likeTop_);
 
     g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
@@ -235,6 +251,11 @@ void SettingsWindow::PlaceOnScreen() {
 }
 
 void SettingsWindow::Hide() { gtk_widget_hide(window_); }
+
+void SettingsWindow::ShowNote(const std::string& text) {
+    gtk_label_set_text(GTK_LABEL(note_), text.c_str());
+    gtk_widget_show(note_);
+}
 
 bool SettingsWindow::Visible() const { return gtk_widget_get_visible(window_); }
 

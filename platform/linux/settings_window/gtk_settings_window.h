@@ -47,6 +47,8 @@ public:
     void Show();
     void Hide();
     bool Visible() const;
+    // A line under the controls, for what the user must know to find the window again.
+    void ShowNote(const std::string& text);
 
     core::SettingsControls Get() const;
     void Set(const core::SettingsControls& settings);
@@ -83,6 +85,7 @@ private:
     GtkWidget* startup_ = nullptr;
     GtkWidget* count_ = nullptr;
     GtkWidget* ok_ = nullptr;
+    GtkWidget* note_ = nullptr;
     int likeTop_;
     guint bobTimer_ = 0;
     bool placed_ = false;

@@ -160,6 +160,13 @@ TrayIcon::~TrayIcon() { impl_->Withdraw(); }
 
 void TrayIcon::Withdraw() { impl_->Withdraw(); }
 
+void TrayIcon::Abandon() {
+    // Never destroyed: their destructors would speak to the dead display.
+    (void)impl_->xembed.release();
+    (void)impl_->popup.release();
+    impl_->Withdraw();
+}
+
 TrayIcon::Place TrayIcon::Where() const { return impl_->place; }
 
 const char* PlaceName(TrayIcon::Place place) {

@@ -46,6 +46,10 @@ public:
     // Takes the icon away from wherever it is, for good; the bus and the tray have heard
     // it when this returns.
     void Withdraw();
+    // The display went: takes the item off the bus and leaves the icon's window and menu
+    // as they are, since any call to a dead display could end the process; the program
+    // ends right after.
+    void Abandon();
     Place Where() const;
 
 private:

@@ -197,7 +197,9 @@ gboolean XEmbedTrayIcon::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
         cairo_surface_mark_dirty(target);
     }
     const int size = std::min(width, height);
-    const IconImage* image = Nearest(icon->icons_, size);
+    // Chosen for the device's pixels: with GDK_SCALE a 16-pixel slot is 32 pixels on the
+    // screen, which the 32-pixel picture fills exactly.
+    const IconImage* image = Nearest(icon->icons_, size * gtk_widget_get_scale_factor(widget));
     if (!image || size <= 0) return TRUE;
     cairo_surface_t* surface = Surface(*image);
     const double scale = static_cast<double>(size) / std::max(image->width, image->height);

@@ -6,6 +6,7 @@ import configparser
 import os
 import re
 import shlex
+import shutil
 import signal
 import subprocess
 import sys
@@ -23,6 +24,9 @@ from desktop_session import WAIT, Session, keyboard_grabbed, selection_owned, se
 PROGRAMS = os.environ["PROGRAM_DIR"]
 WATCHER = os.path.join(HERE, "..", "tray", "fake_watcher.py")
 VALIDATE = os.environ.get("DESKTOP_FILE_VALIDATE", "desktop-file-validate")
+LAUNCHERS = os.environ.get("LAUNCHER_DIR")  # the build's launchers, when it makes them
+SESSION_MANAGER = os.environ.get("SESSION_MANAGER_FAKE")
+DBUS_SESSION_MANAGER = os.path.join(HERE, "..", "session", "fake_dbus_session_manager.py")
 
 # Labels in order (None: a separator), start count, settings window title.
 PROGRAM = {
@@ -335,8 +339,218 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(program.wait_exit(), 255)
         self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "2"})
 
+    def test_the_display_going_saves_what_was_set_and_ends_with_0_or_1_when_the_save_fails(self):
+        # (what, settings folder blocked, exit code, first words of the second line on stderr)
+        for what, blocked, code, said in (("saved", False, 0, None),
+                                          ("the save fails", True, 1, "zorvane: Failed to set data for 'OnTop'")):
+            with self.subTest(what):
+                if blocked:
+                    shutil.rmtree(os.path.join(self.config, "zorvane"), ignore_errors=True)
+                    os.makedirs(self.config, exist_ok=True)
+                    with open(os.path.join(self.config, "zorvane"), "w") as f:
+                        f.write("not a folder\n")
+                else:
+                    self.write_settings("zorvane", "[Settings]\nOnTop=1\nStartup=0\nFlies=1\n")
+                program = Program(self, "zorvane")
+                program.registered()
+                program.wait_creatures(2 if blocked else 1)
+                if not blocked:
+                    # Changed in the window since the start: Load on startup ticked.
+                    program.activate()
+                    window = wait_for(program.settings_window, "the settings window")
+                    self.session_xdotool("windowfocus", "--sync", window.id)
+                    self.session_xdotool("key", "--delay", "100", "Tab", "Tab", "space", "Return")
+                    wait_for(lambda: program.settings_window() is None, "OK to hide the window")
+                kill_display(self)
+                self.assertEqual(program.wait_exit(), code)
+                self.assertEqual(program.process.err.next(), "zorvane: the connection to the X display was lost")
+                if said:
+                    self.assertTrue(program.process.err.next().startswith(said))
+                else:
+                    self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "1"})
+                    self.assert_valid_autostart_entry("zorvane")
+                # The item left the bus, which outlives the display.
+                self.assertEqual(self.watcher.out.until("unregistered "), "unregistered " + program.service)
+                self.assertEqual(program.process.err.pending(0.2), [])
+                # A display of its own for the next case.
+                self.session.start_xvfb()
+                self.x = display.Display(self.session.env["DISPLAY"])
+                self.addCleanup(self.x.close)
+
+    def test_a_later_start_opens_the_running_copys_settings_window_and_ends_with_0(self):
+        program = Program(self, "zorvane")
+        program.registered()
+        program.wait_creatures(2)
+        for args, code, said in (([], 0, None),
+                                 (["--count", "9"], 0, None),
+                                 (["--command", "AddTwo"], 2, "zorvane: --command takes Settings, AddOne")):
+            with self.subTest(args=args):
+                later = self.session.start([os.path.join(PROGRAMS, "zorvane"), *args])
+                self.assertEqual(later.wait(WAIT), code)
+                if said:
+                    self.assertTrue(later.err.next().startswith(said))
+                else:
+                    wait_for(program.settings_window, "the running copy's settings window")
+                self.assertEqual(later.err.pending(), [])
+        # One flock, one tray item.
+        self.assertEqual(program.creatures(), 2)
+        self.assertEqual(self.watcher.out.pending(0.3), [])
+        os.kill(program.process.pid, signal.SIGTERM)
+        self.assertEqual(program.wait_exit(), 0)
+
+    def test_the_launchers_actions_reach_the_running_copy(self):
+        if not LAUNCHERS:
+            self.skipTest("the build made no launchers (installer/debian)")
+        for name, (labels, count, _) in PROGRAM.items():
+            with self.subTest(name):
+                path = os.path.join(LAUNCHERS, name, name + ".desktop")
+                result = subprocess.run([VALIDATE, path], capture_output=True, text=True)
+                self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+                entry = configparser.ConfigParser(interpolation=None)
+                entry.optionxform = str
+                with open(path, encoding="utf-8") as f:
+                    entry.read_file(f)
+                ids = entry["Desktop Entry"]["Actions"].rstrip(";").split(";")
+                # Named as the tray menu names the commands, About left out.
+                self.assertEqual([entry["Desktop Action " + i]["Name"] for i in ids],
+                                 [labels[i] for i in (SETTINGS, ADD_ONE, ADD_FIVE, CLOSE_ALL, EXIT)])
+                main = shlex.split(entry["Desktop Entry"]["Exec"])
+
+                def options(action):
+                    argv = shlex.split(entry["Desktop Action " + action]["Exec"])
+                    self.assertEqual(argv[:len(main)], main)
+                    return argv[len(main):]
+
+                def run(action):
+                    # This build's program in the packaged one's place.
+                    return self.session.start([os.path.join(PROGRAMS, name), *options(action)])
+
+                # With no copy running, Exit starts nothing and saves nothing.
+                self.assertEqual(run("Exit").wait(WAIT), 0)
+                self.assertFalse(os.path.exists(self.settings_path(name)))
+                # Add one starts the program, which then adds one.
+                program = Program(self, name, *options("AddOne"))
+                program.registered()
+                program.wait_creatures(count + 1)
+                for action, creatures in (("AddFive", count + 6), ("CloseAll", 0), ("AddOne", 1)):
+                    self.assertEqual(run(action).wait(WAIT), 0)
+                    program.wait_creatures(creatures)
+                self.assertIsNone(program.settings_window())
+                self.assertEqual(run("Settings").wait(WAIT), 0)
+                wait_for(program.settings_window, "the settings window")
+                self.assertEqual(run("Exit").wait(WAIT), 0)
+                self.assertEqual(program.wait_exit(), 255)
+                self.assertEqual(self.stored(name)["Flies"], str(count))
+                self.assertEqual(self.watcher.out.until("unregistered "), "unregistered " + program.service)
+                self.assertEqual(self.watcher.out.pending(), [], "no item but the first copy's")
+
+    def test_the_session_managers_log_out_saves_ends_with_0_and_a_cancel_brings_the_item_back(self):
+        # (manager, its command, what it says on registering, on a yes, on a no, on the end)
+        managers = [("on the session bus", [sys.executable, DBUS_SESSION_MANAGER, self.address],
+                     ["registered zorvane autostart-7"], "response true",
+                     "response false The settings could not be saved", ["unregistered"])]
+        if SESSION_MANAGER:
+            # Restarted by its own autostart entry, not by the session manager as well.
+            managers.append(("XSMP", [SESSION_MANAGER], ["registered", "restart-style 3"], "save-done 1",
+                             "save-done 0", ["closed"]))
+        for what, command, registered, yes, no, ended in managers:
+            with self.subTest(what):
+                shutil.rmtree(self.config, ignore_errors=True)
+                manager = self.session.start(command, stdin=True)
+                env = self.session.env
+                env["DESKTOP_AUTOSTART_ID"] = "autostart-7"
+                self.addCleanup(env.pop, "DESKTOP_AUTOSTART_ID", None)
+                env.pop("SESSION_MANAGER", None)
+                if what == "XSMP":
+                    env["SESSION_MANAGER"] = manager.out.until("listening ").split(" ", 1)[1]
+                else:
+                    manager.out.until("ready")
+
+                def ask(question):
+                    manager.stdin.write(question.encode() + b"\n")
+                    manager.stdin.flush()
+
+                program = Program(self, "zorvane")
+                program.registered()
+                self.assertEqual([manager.out.next() for _ in registered], registered)
+                program.wait_creatures(2)
+                # The query: saved, the item withdrawn, still running until the end comes.
+                ask("save-shutdown" if what == "XSMP" else "query")
+                self.assertEqual(manager.out.next(), yes)
+                self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "2"})
+                self.assert_valid_autostart_entry("zorvane")
+                self.assertEqual(self.watcher.out.until("unregistered "), "unregistered " + program.service)
+                self.assertIsNone(program.process.poll())
+                ask("cancel")
+                program.registered()
+                program.wait_creatures(2)
+                # A save that fails answers no, with the error said, and the item stays.
+                shutil.rmtree(os.path.join(self.config, "zorvane"))
+                with open(os.path.join(self.config, "zorvane"), "w") as f:
+                    f.write("not a folder\n")
+                ask("save-shutdown" if what == "XSMP" else "query")
+                self.assertEqual(manager.out.next(), no)
+                self.assertTrue(program.process.err.until("zorvane:").startswith(
+                    "zorvane: Failed to set data for 'OnTop'"))
+                program.registered()
+                os.remove(os.path.join(self.config, "zorvane"))
+                if what == "XSMP":
+                    ask("save-shutdown")
+                    self.assertEqual(manager.out.next(), yes)
+                    ask("die")
+                else:
+                    ask("end")
+                    self.assertEqual(manager.out.next(), yes)
+                self.assertEqual(program.wait_exit(), 0)
+                self.assertEqual([manager.out.next() for _ in ended], ended)
+                self.assertEqual(self.stored("zorvane"), {"OnTop": "1", "Startup": "1", "Flies": "2"})
+                self.session.stop(manager)
+
     def session_xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.session.env, check=True, timeout=20)
+
+
+class NoTrayTest(unittest.TestCase):
+    """A session bus with no StatusNotifierWatcher and a display with no system tray, as
+    stock GNOME is: the settings window is the way in."""
+
+    def setUp(self):
+        self.session = Session()
+        self.addCleanup(self.session.close)
+        self.session.start_xvfb()
+        self.session.start_bus()
+        self.session.env["XDG_CONFIG_HOME"] = os.path.join(self.session.folder, "config")
+        self.x = display.Display(self.session.env["DISPLAY"])
+        self.addCleanup(self.x.close)
+        self.serial = 0
+
+    def test_the_settings_window_shows_at_start_and_each_later_start_opens_it_again(self):
+        program = Program(self, "quellum")
+        self.assertRegex(program.process.err.next(), r"^Quellum: no tray to show the icon in .*; starting it again "
+                                                     r"opens its settings window$")
+        window = wait_for(program.settings_window, "the settings window at start")
+        program.wait_creatures(5)
+        # OK hides it; a later start shows it again, and nothing more.
+        subprocess.run(["xdotool", "windowfocus", "--sync", str(window.id), "key", "Return"], env=self.session.env,
+                       check=True, timeout=20)
+        wait_for(lambda: program.settings_window() is None, "OK to hide the window")
+        later = self.session.start([os.path.join(PROGRAMS, "quellum")])
+        self.assertEqual(later.wait(WAIT), 0)
+        wait_for(program.settings_window, "the settings window again")
+        self.assertEqual(program.creatures(), 5)
+        self.assertEqual(program.process.err.pending(), [], "said once")
+        os.kill(program.process.pid, signal.SIGTERM)
+        self.assertEqual(program.wait_exit(), 0)
+
+
+def kill_display(test):
+    """Kills the session's running X server, as a log-out or a crash takes it; the
+    test's own connection to it is closed first, and its cleanup then does nothing."""
+    test.x.close()
+    test.x.display.close = lambda: None
+    server = [p for p in test.session._processes if p.args[0] == "Xvfb" and p.poll() is None][-1]
+    server.kill()
+    server.wait()
 
 
 class SystemTrayTest(unittest.TestCase):
@@ -405,6 +619,23 @@ class SystemTrayTest(unittest.TestCase):
         self.assertEqual(program.err.pending(), [], "said once")
         self.assertTrue(os.path.exists(os.path.join(self.session.env["XDG_CONFIG_HOME"], "zorvane", "settings.ini")))
         self.assertIsNone(tray.poll())
+
+    def test_the_display_going_with_the_icon_docked_saves_and_ends_with_0(self):
+        # The icon's window and the tray die with the display: withdrawing it must not
+        # wait for them or touch them.
+        self.session.start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                            "--height", "32", "--transparent", "false"])
+        wait_for(lambda: selection_owned(self.session.env["DISPLAY"], "_NET_SYSTEM_TRAY_S0"), "the tray")
+        program = self.session.start([os.path.join(PROGRAMS, "zorvane"), "--count", "3"])
+        wait_for(self.docked_icon, "the icon in the tray")
+        server = [p for p in self.session._processes if p.args[0] == "Xvfb"][0]
+        server.kill()
+        self.assertEqual(program.wait(WAIT), 0)
+        self.assertEqual(program.err.next(), "zorvane: the connection to the X display was lost")
+        config = self.session.env["XDG_CONFIG_HOME"]
+        with open(os.path.join(config, "zorvane", "settings.ini")) as f:
+            self.assertEqual(f.read().split(), ["[Settings]", "OnTop=1", "Startup=1", "Flies=2"])
+        self.assertTrue(os.path.exists(os.path.join(config, "autostart", "zorvane.desktop")))
 
 
 if __name__ == "__main__":

@@ -259,6 +259,32 @@ TEST(SettingsWindow, LaidOutLikeTheWindowsWindow) {
     }
 }
 
+// The line a desktop without a tray gets: under everything, wrapped to the window's
+// width, the controls where they were; hidden until then.
+TEST(SettingsWindow, ANoteShowsUnderTheControlsWithoutMovingThem) {
+    const std::string text = "This desktop has no tray to show the icon in. Start Zorvane again to open this window.";
+    for (const core::ProductProfile* profile : {&Z, &Q}) {
+        SCOPED_TRACE(profile->programName);
+        Window w(*profile);
+        w.ShowAndWait();
+        EXPECT_FALSE(gtk_widget_get_mapped(w["lbNote"]));
+        const Box okBefore = Place(w["bOK"]), before = Place(GTK_WIDGET(w.window.Window()));
+        w.window.ShowNote(text);
+        ASSERT_TRUE(WaitFor([&] { return gtk_widget_get_mapped(w["lbNote"]) && Place(w["lbNote"]).height > 0; }));
+        RunFor(50);
+        const Box note = Place(w["lbNote"]), ok = Place(w["bOK"]), after = Place(GTK_WIDGET(w.window.Window()));
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(w["lbNote"])), text.c_str());
+        EXPECT_EQ(ok.x, okBefore.x);
+        EXPECT_EQ(ok.y, okBefore.y);
+        EXPECT_GE(note.y, ok.bottom());
+        EXPECT_LE(note.bottom(), after.bottom());
+        EXPECT_LE(note.right(), after.right());
+        EXPECT_GT(after.height, before.height);
+        EXPECT_GT(note.width, after.width / 2) << "wrapped to the window, not to a narrow column";
+        EXPECT_LT(note.height, 4 * ok.height);
+    }
+}
+
 TEST(SettingsWindow, TheCountIsBroughtInto1To99WhenTheBoxIsLeftNotWhileTyping) {
     Window w(Z);
     w.ShowAndWait();

@@ -104,6 +104,35 @@ class XEmbedTest(unittest.TestCase):
         self.x("xdotool", "key", "Up", "Return")  # from the top, up wraps to the last item
         self.assertEqual(host.out.next(), "command Exit")
 
+    def test_at_gdk_scale_2_the_icon_shows_the_32_pixel_picture_as_drawn(self):
+        sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "linux"))
+        from frames import read_png_rgba  # noqa: E402
+        # A tray whose slots are 32 pixels high inside its border.
+        self.session.start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                            "--height", "34", "--transparent", "false"])
+        wait_for(lambda: selection_owned(self.session.env["DISPLAY"], "_NET_SYSTEM_TRAY_S0"), "the tray")
+        self.session.env["GDK_SCALE"] = "2"
+        host = self.start_host()
+        host.out.until("placed XEmbed")
+        window, _, _ = wait_for(self.icon_window, "the icon's window")
+        info = xwininfo(self.session.env, "-id", window)
+        value = {k: int(v) for k, v in re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info)}
+        self.assertEqual((value["Width"], value["Height"]), (32, 32), "16 pixels of GTK's at scale 2")
+        width, height, rgba = read_png_rgba(os.path.join(ART, "zorvane", "icons", "32.png"))
+        self.assertEqual((width, height), (32, 32))
+        from Xlib import X, display  # noqa: E402
+        x = display.Display(self.session.env["DISPLAY"])
+        self.addCleanup(x.close)
+
+        def opaque_pixels_as_drawn():
+            data = x.screen().root.get_image(value["Absolute upper-left X"], value["Absolute upper-left Y"], 32, 32,
+                                             X.ZPixmap, 0xFFFFFFFF).data
+            opaque = [i for i in range(32 * 32) if rgba[4 * i + 3] == 255]
+            return opaque and all(tuple(data[4 * i:4 * i + 3]) == (rgba[4 * i + 2], rgba[4 * i + 1], rgba[4 * i])
+                                  for i in opaque)
+
+        wait_for(opaque_pixels_as_drawn, "the icon's opaque pixels as the 32-pixel picture has them, not enlarged")
+
     def test_withdrawing_takes_the_icon_out_of_the_tray(self):
         self.start_tray()
         host = self.start_host()
