@@ -1,9 +1,10 @@
 """Flight seen from outside: creatures leave the centre, change frames, keep inside the
 work area, and react to the mouse."""
+import threading
 import time
 import unittest
 
-from harness import FrameSet, Shot, WineTestCase, reg_set_dword, wait_for, xdotool
+from harness import FrameSet, Probe, Shot, WineTestCase, reg_set_dword, wait_for, xdotool
 
 # A push-back moves back by 3 pixels while a step can reach 6, and the window trails the
 # position by one step: a creature may stand a few pixels past its limit for a few ticks.
@@ -13,6 +14,7 @@ SLACK = 15
 class FlightMixin:
     left_limit = None   # the position may not go below this
     right_margin = None  # position + margin may not exceed the work area's width
+    longest_still = None  # seconds a creature may keep its place from the start, at most
 
     def test_creatures_leave_the_centre_and_stay_within_the_work_area(self):
         screen = self.probe("screen")
@@ -21,11 +23,18 @@ class FlightMixin:
         centre = [screen["width"] // 2, screen["height"] // 2]
         self.start()
         self.wait_sprites(self.profile["default_count"])
-        samples = self.sample_rects(8)
-        moved = 0
+        # Eight seconds of flight at least, and on until one has moved: every creature may
+        # start with its longest stay in place.
+        samples = {}
+        began = time.monotonic()
+        while True:
+            for hwnd, rects in self.sample_rects(1).items():
+                samples.setdefault(hwnd, []).extend(rects)
+            elapsed = time.monotonic() - began
+            moved = sum(any(r[:2] != centre for r in rects) for rects in samples.values())
+            if elapsed >= 8 and (moved or elapsed >= self.longest_still + 10):
+                break
         for hwnd, rects in samples.items():
-            if any(r[:2] != centre for r in rects):
-                moved += 1
             for r in rects:
                 x, y = r[0], r[1]
                 self.assertGreaterEqual(x, self.left_limit - SLACK, r)
@@ -60,6 +69,7 @@ class ZorvaneFlight(FlightMixin, WineTestCase):
     program_name = "Zorvane"
     left_limit = -5
     right_margin = 80
+    longest_still = 36  # a rest of up to 699 ticks at up to 49 ms, after up to 19 held ticks
 
     def test_double_click_removes_that_butterfly_only(self):
         self.start()
@@ -79,26 +89,41 @@ class QuellumFlight(FlightMixin, WineTestCase):
     program_name = "Quellum"
     left_limit = -20
     right_margin = 40
+    longest_still = 22  # a first wait of up to 6 s, then a landing of up to 139 ticks at up to 109 ms
 
     def test_mouse_moves_freeze_every_fly_until_they_stop(self):
         self.start()
         flies = self.wait_sprites(5)
-        # Moves every half second keep all five still; left alone they dart on.
-        deadline = time.monotonic() + 1.0
-        while time.monotonic() < deadline:
-            for w in flies:
-                self.probe("post", w["hwnd"], 0x0200, 0, (30 << 16) | 30)  # WM_MOUSEMOVE
-            time.sleep(0.1)
-        frozen = {w["hwnd"]: w["rect"] for w in self.sprite_windows()}
-        deadline = time.monotonic() + 4.0
-        while time.monotonic() < deadline:
-            for hwnd in frozen:
-                self.probe("post", hwnd, 0x0200, 0, (30 << 16) | 30)
-            now = {w["hwnd"]: w["rect"] for w in self.sprite_windows()}
-            self.assertEqual(now, frozen, "a fly moved while the mouse kept moving over it")
-            time.sleep(0.4)
-        wait_for(lambda: {w["hwnd"]: w["rect"] for w in self.sprite_windows()} != frozen, timeout=20,
-                 what="the flies to move again after the mouse left them")
+        # A move holds a fly for 200 of its ticks (2 s at the least): a probe of its own posts
+        # them to every fly without pause, however slowly this side's checks go.
+        stop = threading.Event()
+        mover = Probe()
+
+        def keep_moving():
+            while not stop.is_set():
+                for w in flies:
+                    mover("post", w["hwnd"], 0x0200, 0, (30 << 16) | 30)  # WM_MOUSEMOVE
+                stop.wait(0.05)
+        thread = threading.Thread(target=keep_moving, daemon=True)
+        thread.start()
+        try:
+            # Still once two looks a second apart agree; then still for four seconds.
+            def still():
+                before = {w["hwnd"]: w["rect"] for w in self.sprite_windows()}
+                time.sleep(1)
+                return before if {w["hwnd"]: w["rect"] for w in self.sprite_windows()} == before else None
+            frozen = wait_for(still, timeout=20, what="every fly to hold still")
+            deadline = time.monotonic() + 4.0
+            while time.monotonic() < deadline:
+                now = {w["hwnd"]: w["rect"] for w in self.sprite_windows()}
+                self.assertEqual(now, frozen, "a fly moved while the mouse kept moving over it")
+                time.sleep(0.2)
+        finally:
+            stop.set()
+            thread.join(timeout=30)
+            mover.close()
+        wait_for(lambda: {w["hwnd"]: w["rect"] for w in self.sprite_windows()} != frozen,
+                 timeout=self.longest_still + 10, what="the flies to move again after the mouse left them")
 
     def test_double_click_on_the_body_hides_the_fly_and_not_on_its_transparent_corner(self):
         reg_set_dword(self.profile["key"], "Flies", 1)
