@@ -572,8 +572,12 @@ class WineTestCase(unittest.TestCase):
             texts = [w["text"] for w in self.probe("children", box["hwnd"])] if box else []
             return box if message in texts else None
         box = wait_for(showing, what=f"a box saying {message!r}")
-        self.assertEqual(box["text"], caption, f"the caption of the box saying {message!r}")
+        self.assertEqual(self.box_caption(box), caption, f"the caption of the box saying {message!r}")
         return box
+
+    def box_caption(self, box):
+        """A box's caption, read again: the box may have been found before it was set."""
+        return wait_for(lambda: self.probe("window", box["hwnd"])["text"], what="the box's caption")
 
     def assert_no_box_by_now(self):
         """No message box open once the program has handled what came before: the menu of a
@@ -590,11 +594,13 @@ class WineTestCase(unittest.TestCase):
         wait_for(lambda: len(self.tray_icons()) == 1, what="the tray icon")
         return program
 
-    def frames_on_screen(self, frames, tries=30, margin=40):
+    def frames_on_screen(self, frames, seconds=60, margin=40):
         """Names of the frames that some creature on the screen shows with exactly their
-        pixels, looking again up to `tries` times; empty when none did. Only a creature
-        alone in its area and wholly on the screen can be matched."""
-        for _ in range(tries):
+        pixels, looking again for up to `seconds` (a busy machine looks less often); empty
+        when none did. Only a creature alone in its area and wholly on the screen can be
+        matched."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
             before = {w["hwnd"]: w["rect"] for w in self.sprite_windows()}
             shot = Shot()
             after = {w["hwnd"]: w["rect"] for w in self.sprite_windows()}

@@ -49,7 +49,7 @@ class StartupMixin:
                 texts = [w["text"] for w in self.probe("children", box["hwnd"])] if box else []
                 return (box, texts) if any(t.startswith('EPNGError: Frame "1_1"') for t in texts) else None
             box, texts = wait_for(error_box, timeout=30, what="the start-up error box")
-            self.assertEqual(box["text"], "Application Error", texts)
+            self.assertEqual(self.box_caption(box), "Application Error", texts)
             self.assertEqual(self.sprite_windows(), [], "a creature shows beside the error")
             self.assertTrue(program.running(), "the program must wait for the box")
             self.probe("post", box["hwnd"], 0x111, 1, 0)  # WM_COMMAND IDOK
