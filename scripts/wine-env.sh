@@ -55,8 +55,8 @@ stop_wine_prefixes() {
     local prefix
     for prefix in "$root"/build/wineprefix*; do
         [ -f "$prefix/system.reg" ] || continue
-        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-        WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+        WINEPREFIX=$prefix timeout 60 wineserver -k 2>/dev/null || true
+        WINEPREFIX=$prefix timeout 120 wineserver -w 2>/dev/null || true
     done
 }
 
@@ -70,7 +70,7 @@ font_links='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLin
 link_cjk_font() {
     local face
     for face in "${ui_faces[@]}"; do
-        wine reg add "$font_links" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f \
+        timeout 120 wine reg add "$font_links" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f \
             >/dev/null 2>&1 </dev/null
     done
 }
@@ -81,10 +81,10 @@ ensure_prefix() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "Creating Wine prefix $WINEPREFIX"
         mkdir -p "$WINEPREFIX"
-        wineboot -i >/dev/null 2>&1 </dev/null
+        timeout 600 wineboot -i >/dev/null 2>&1 </dev/null
         link_cjk_font
-        wineserver -w
-    elif ! wine reg query "$font_links" /v Tahoma 2>/dev/null </dev/null | grep -q wqy-microhei; then
+        timeout 300 wineserver -w
+    elif ! timeout 120 wine reg query "$font_links" /v Tahoma 2>/dev/null </dev/null | grep -q wqy-microhei; then
         link_cjk_font
     fi
 }
@@ -94,8 +94,8 @@ ensure_prefix() {
 # Booted as a restart, which starts nothing from the Run key: the tests leave autostart
 # entries there, and the programs they name would run beside the tests.
 start_wine_session() {
-    wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
-    wineboot -r </dev/null >/dev/null 2>&1
+    timeout 60 wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
+    timeout 300 wineboot -r </dev/null >/dev/null 2>&1
 }
 
 # For the test, soak and benchmark runs: an Xvfb of their own (they move the pointer and

@@ -25,17 +25,24 @@ ART = Path(os.environ.get("ART_DIR", NATIVE / "art"))
 
 PROFILES = {
     "Zorvane": dict(caption="Zorvane 1.0", key=r"HKCU\Software\Zorvane", run_value="Zorvane",
-                    close_request=1133, default_count=2, frame=140, art="zorvane"),
+                    close_request=1133, default_count=2, frame=140, art="zorvane", tip="Zorvane"),
     "Quellum": dict(caption="Quellum 1.3", key=r"HKCU\Software\QuellumPro", run_value="QuellumPro",
-                    close_request=1127, default_count=5, frame=60, art="quellum"),
+                    close_request=1127, default_count=5, frame=60, art="quellum", tip="Tessivar"),
 }
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+# Both programs' boxes carry this caption, Zorvane's too: users' scripts look for it.
+BOX_CAPTION = "Quellum"
+
+# Bounds for the commands the tests run: far beyond what they take, so that one that hangs
+# fails where it hangs (also from setUpClass, which no test's alarm covers).
+COMMAND_SECONDS = 60
+BOOT_SECONDS = 300  # a prefix's first boot, or a boot on a loaded machine
 
 TRAY_CALLBACK = 1025
 COUNTS_MESSAGE = 0x8000 + 0x60  # WM_APP + 0x60: the program's own object counts
 WM_KEYDOWN = 0x100
 WM_RBUTTONUP = 0x205
-VK_DOWN, VK_RETURN = 0x28, 0x0D
+VK_DOWN, VK_RETURN, VK_ESCAPE = 0x28, 0x0D, 0x1B
 # The tray menu's commands in order; the keyboard skips its separators.
 SETTINGS, ADD_ONE, ADD_FIVE, CLOSE_ALL, ABOUT, EXIT = range(6)
 
@@ -54,7 +61,8 @@ def wine_env():
 def ensure_prefix():
     """Creates the current prefix as the scripts do (with the font links of a real system)."""
     subprocess.run(["bash", "-c", 'source "$1" && ensure_prefix', "bash", str(ROOT / "scripts" / "wine-env.sh")],
-                   env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True, timeout=120)
+                   env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True,
+                   timeout=BOOT_SECONDS)
 
 
 _sessions = set()
@@ -71,14 +79,14 @@ def start_wineserver():
     # A restart boot starts nothing from the Run key, where the tests leave autostart entries.
     for command in (["wineserver", "-p"], ["wineboot", "-r"]):
         subprocess.run(command, env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=False)
+                       stderr=subprocess.DEVNULL, check=False, timeout=BOOT_SECONDS)
     _sessions.add(prefix)
 
 
 def stop_wineserver():
     """Ends every process of the current prefix and its server."""
     subprocess.run(["wineserver", "-k"], env=wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, check=False)
+                   stderr=subprocess.DEVNULL, check=False, timeout=COMMAND_SECONDS)
     _sessions.discard(os.environ.get("WINEPREFIX"))
 
 
@@ -155,10 +163,10 @@ class Probe:
 class Program:
     """A program started under Wine from Linux; its exit code comes back through wine."""
 
-    def __init__(self, name):
+    def __init__(self, name, exe=None):
         self.name = name
         self.profile = PROFILES[name]
-        self.proc = subprocess.Popen(["wine", str(BUILD / f"{name}.exe")], env=wine_env(),
+        self.proc = subprocess.Popen(["wine", str(exe or BUILD / f"{name}.exe")], env=wine_env(),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.win_pid = None
 
@@ -197,11 +205,11 @@ class Program:
 
 def reg(*args, check=True):
     return subprocess.run(["wine", "reg", *args], env=wine_env(), capture_output=True, text=True,
-                          check=check)
+                          check=check, timeout=COMMAND_SECONDS)
 
 
 def xdotool(*args):
-    subprocess.run(["xdotool", *[str(a) for a in args]], check=True, env=wine_env())
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True, env=wine_env(), timeout=COMMAND_SECONDS)
 
 
 def reg_set_dword(key, name, value):
@@ -241,7 +249,7 @@ def reg_values(key):
 def screenshot():
     """The whole X screen as (width, height, rgb bytes)."""
     data = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
-                          capture_output=True, check=True).stdout
+                          capture_output=True, check=True, timeout=COMMAND_SECONDS).stdout
     header = []
     pos = 0
     while len(header) < 4:
@@ -375,7 +383,8 @@ class FrameSet:
             return
         with tempfile.TemporaryDirectory() as out:
             subprocess.run([str(NATIVE / "tools" / "sized_frames" / "sized_frames"), str(folder),
-                            str(PROFILES[program]["frame"]), str(size), out], check=True)
+                            str(PROFILES[program]["frame"]), str(size), out], check=True,
+                           timeout=COMMAND_SECONDS)
             for path in sorted(Path(out).glob("*.bgra")):
                 bgra = path.read_bytes()
                 rgb = bytearray(size * size * 3)
@@ -495,8 +504,8 @@ class WineTestCase(unittest.TestCase):
                  timeout=10, what="windows of the last program to go")
 
     # helpers
-    def start(self, name=None):
-        p = Program(name or self.program_name)
+    def start(self, name=None, exe=None):
+        p = Program(name or self.program_name, exe)
         self.programs.append(p)
         return p
 
@@ -507,11 +516,24 @@ class WineTestCase(unittest.TestCase):
         return [w for w in self.probe("windows") if w["class"] == "TForm" and
                 (w["visible"] or not visible_only)]
 
-    def wait_sprites(self, count, visible_only=True, timeout=None):
+    def wait_sprites(self, count, visible_only=True, timeout=None, settled=False):
+        """The sprite windows once there are `count`. Settled: and once creation has stopped,
+        so that a program that makes more (or starts with fewer and adds) fails: the count
+        must then hold for three times the pace at which these came, at least a second."""
         # Each creature is made and shown in turn while the earlier ones fly: slow on a busy machine.
         timeout = timeout or 20 + 1.5 * count
-        return wait_for(lambda: (lambda ws: ws if len(ws) == count else None)(
+        began = time.monotonic()
+        windows = wait_for(lambda: (lambda ws: ws if len(ws) == count else None)(
             self.sprite_windows(visible_only)), timeout=timeout, what=f"{count} sprite windows")
+        if not settled:
+            return windows
+        hold = max(1.0, 3 * (time.monotonic() - began) / max(count, 1))
+        deadline = time.monotonic() + hold
+        while time.monotonic() < deadline:
+            windows = self.sprite_windows(visible_only)
+            self.assertEqual(len(windows), count, f"the count did not stay at {count}")
+            time.sleep(0.1)
+        return windows
 
     def sample_rects(self, seconds, interval=0.05):
         """{hwnd: [rect, ...]} of the visible sprite windows over a while."""
@@ -541,27 +563,44 @@ class WineTestCase(unittest.TestCase):
         wait_for(lambda: not (self.probe("find", "#32768") or {}).get("visible"),
                  what="the menu to close")
 
-    def wait_box(self, message):
-        """The message box that shows this text. A box is found before its text is, so wait
-        for the text: the box's children are created after the box itself."""
+    def wait_box(self, message, caption=BOX_CAPTION):
+        """The message box that shows this text, which must carry this caption. A box is
+        found before its text is, so wait for the text: the box's children are created
+        after the box itself."""
         def showing():
             box = self.probe("find", "#32770")
             texts = [w["text"] for w in self.probe("children", box["hwnd"])] if box else []
             return box if message in texts else None
-        return wait_for(showing, what=f"a box saying {message!r}")
+        box = wait_for(showing, what=f"a box saying {message!r}")
+        self.assertEqual(self.box_caption(box), caption, f"the caption of the box saying {message!r}")
+        return box
+
+    def box_caption(self, box):
+        """A box's caption, read again: the box may have been found before it was set."""
+        return wait_for(lambda: self.probe("window", box["hwnd"])["text"], what="the box's caption")
+
+    def assert_no_box_by_now(self):
+        """No message box open once the program has handled what came before: the menu of a
+        tray callback posted now opens only after that, and a box would be showing by then."""
+        menu = self.open_menu()
+        self.assertIsNone(self.probe("find", "#32770"), "a message box")
+        self.probe("post", menu["hwnd"], WM_KEYDOWN, VK_ESCAPE, 1)
+        wait_for(lambda: not (self.probe("find", "#32768") or {}).get("visible"), what="the menu to close")
 
     def started(self, count=None):
-        """Starts the program and waits for its creatures and its tray icon."""
+        """Starts the program and waits for its creatures, all of them made, and its tray icon."""
         program = self.start()
-        self.wait_sprites(self.profile["default_count"] if count is None else count)
+        self.wait_sprites(self.profile["default_count"] if count is None else count, settled=True)
         wait_for(lambda: len(self.tray_icons()) == 1, what="the tray icon")
         return program
 
-    def frames_on_screen(self, frames, tries=30, margin=40):
+    def frames_on_screen(self, frames, seconds=60, margin=40):
         """Names of the frames that some creature on the screen shows with exactly their
-        pixels, looking again up to `tries` times; empty when none did. Only a creature
-        alone in its area and wholly on the screen can be matched."""
-        for _ in range(tries):
+        pixels, looking again for up to `seconds` (a busy machine looks less often); empty
+        when none did. Only a creature alone in its area and wholly on the screen can be
+        matched."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
             before = {w["hwnd"]: w["rect"] for w in self.sprite_windows()}
             shot = Shot()
             after = {w["hwnd"]: w["rect"] for w in self.sprite_windows()}

@@ -27,7 +27,7 @@ class FaultsMixin:
         self.assertEqual(dict(reg_values(key)), saved)
 
         program = self.started(3)
-        self.assertIsNone(self.probe("find", "#32770"), "an error box at the next start")
+        self.assert_no_box_by_now()  # an error box at the next start
         self.choose(EXIT)
         self.assertEqual(program.wait(timeout=30), 255)
 

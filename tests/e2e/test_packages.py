@@ -10,8 +10,8 @@ import unittest
 import zipfile
 from pathlib import Path
 
-from harness import (BUILD, PROFILES, ROOT, RUN_KEY, Probe, Program, WineTestCase, ensure_prefix, reg, reg_values,
-                     stop_wineserver, wait_for, wine_env)
+from harness import (BUILD, COMMAND_SECONDS, PROFILES, ROOT, RUN_KEY, Probe, Program, WineTestCase, ensure_prefix, reg,
+                     reg_values, stop_wineserver, wait_for, wine_env)
 
 PACKAGES = Path(os.environ.get("PACKAGES_DIR", ROOT / "dist"))
 PREFIX = ROOT / "build" / "wineprefix-installer"
@@ -54,7 +54,7 @@ def version(name):
 
 def windows_folder(variable):
     out = subprocess.run(["wine", "cmd", "/c", f"echo %{variable}%"], env=wine_env(), capture_output=True,
-                         text=True, check=True, stdin=subprocess.DEVNULL)
+                         text=True, check=True, stdin=subprocess.DEVNULL, timeout=COMMAND_SECONDS)
     return out.stdout.strip()
 
 

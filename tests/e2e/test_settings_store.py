@@ -35,7 +35,9 @@ class SettingsStoreMixin:
                 reg("delete", key, "/f", check=False)
                 reg_set_dword(key, name, value)
                 program = self.started(count)
-                self.assertEqual({w["topmost"] for w in self.sprite_windows()}, {topmost})
+                # A creature is shown first and put on top right after.
+                wait_for(lambda: {w["topmost"] for w in self.sprite_windows()} == {topmost},
+                         what=f"every creature's topmost to be {topmost}")
                 self.assertEqual(list(self.check_boxes().values())[1], startup)
                 program.kill()
                 wait_for(lambda: not self.sprite_windows(visible_only=False), what="the program to go")
@@ -63,12 +65,8 @@ class SettingsStoreMixin:
                 program = self.start()
                 box = self.wait_box(message)
                 self.probe("post", box["hwnd"], 0x111, 1, 0)  # OK
-                self.wait_sprites(3)
-                # A message handled after the start: a second report would be showing by now.
-                menu = self.open_menu()
-                self.assertIsNone(self.probe("find", "#32770"), "a second box")
-                self.probe("post", menu["hwnd"], 0x100, 0x1B, 1)  # Escape
-                wait_for(lambda: not (self.probe("find", "#32768") or {}).get("visible"), what="the menu to close")
+                self.wait_sprites(3, settled=True)
+                self.assert_no_box_by_now()  # a second report of the same value
                 on_top, startup = self.check_boxes().values()
                 self.assertTrue(on_top, "on top keeps its default")
                 self.assertEqual(startup, name != "StartUp" or run_entry)

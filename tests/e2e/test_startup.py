@@ -1,7 +1,9 @@
 """Start-up and the close request, for both programs, on a first start with nothing stored."""
+import tempfile
 import unittest
+from pathlib import Path
 
-from harness import WS_EX_LAYERED, WS_EX_TOPMOST, WineTestCase, reg_values, wait_for
+from harness import ART, BUILD, ROOT, WS_EX_LAYERED, WS_EX_TOPMOST, WineTestCase, reg_values, wait_for
 
 
 class StartupMixin:
@@ -32,15 +34,28 @@ class StartupMixin:
                 self.assertTrue(w["exstyle"] & 0x80, f"{w['class']} would get a task-bar button")
         self.assertTrue(program.running())
 
-    def test_close_request_saves_and_ends_with_exit_code_0(self):
-        program = self.start()
-        self.wait_sprites(self.profile["default_count"])
-        self.close_request()
-        self.assertEqual(program.wait(timeout=30), 0)
-        values = reg_values(self.profile["key"])
-        self.assertEqual(values["OnTop"], ("REG_DWORD", "0x1"))
-        self.assertEqual(values["Startup"], ("REG_DWORD", "0x1"))
-        self.assertEqual(values["Flies"], ("REG_DWORD", hex(self.profile["default_count"])))
+    def test_a_start_that_fails_shows_the_application_error_and_ends_with_1(self):
+        # A copy whose first frame is damaged: the first creature cannot be shown.
+        frame = (ART / self.profile["art"] / "frames" / "1_1.png").read_bytes()
+        exe = (BUILD / f"{self.program_name}.exe").read_bytes()
+        self.assertEqual(exe.count(frame), 1, "the frame is not linked in unchanged, once")
+        with tempfile.TemporaryDirectory(dir=ROOT / "build") as folder:
+            damaged = Path(folder) / f"{self.program_name}.exe"
+            damaged.write_bytes(exe.replace(frame, frame[:8] + bytes(len(frame) - 8)))
+            program = self.start(exe=damaged)
+
+            def error_box():
+                box = self.probe("find", "#32770")
+                texts = [w["text"] for w in self.probe("children", box["hwnd"])] if box else []
+                return (box, texts) if any(t.startswith('EPNGError: Frame "1_1"') for t in texts) else None
+            box, texts = wait_for(error_box, timeout=30, what="the start-up error box")
+            self.assertEqual(self.box_caption(box), "Application Error", texts)
+            self.assertEqual(self.sprite_windows(), [], "a creature shows beside the error")
+            self.assertTrue(program.running(), "the program must wait for the box")
+            self.probe("post", box["hwnd"], 0x111, 1, 0)  # WM_COMMAND IDOK
+            self.assertEqual(program.wait(timeout=30), 1)
+        self.assertEqual(self.tray_icons(), [], "the tray icon outlived the program")
+        self.assertFalse(reg_values(self.profile["key"]), "a start that failed saved settings")
 
 
 class ZorvaneStartup(StartupMixin, WineTestCase):

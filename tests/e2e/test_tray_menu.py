@@ -2,7 +2,7 @@
 import unittest
 
 from harness import (ABOUT, ADD_FIVE, ADD_ONE, CLOSE_ALL, EXIT, RUN_KEY, SETTINGS, TRAY_CALLBACK, WineTestCase,
-                     recorded_browser, reg_set_dword, reg_values, wait_for)
+                     recorded_browser, reg, reg_set_dword, reg_values, wait_for, xdotool)
 
 WM_KEYDOWN = 0x100
 VK_ESCAPE = 0x1B
@@ -30,6 +30,27 @@ class TrayMenuMixin:
         self.probe("post", control["hwnd"], TRAY_CALLBACK, 0, WM_LBUTTONDBLCLK)
         wait_for(lambda: self.probe("window", control["hwnd"])["visible"], what="the settings window")
         self.assertFalse((self.probe("find", "#32768") or {}).get("visible"), "a menu opened")
+
+    def test_the_icon_in_the_tray_shows_the_tip_and_calls_back_on_clicks(self):
+        # The shell's own icon, as the program registered it: its tip, and real clicks on it
+        # reaching the program by the callback message it named.
+        self.started()
+        tray = self.probe("find", "__winex11_standalone_tray")
+        icon, = self.probe("children", tray["hwnd"])
+        tips = [text for w in self.probe("windows", tray["pid"]) if w["class"] == "tooltips_class32"
+                for text in self.probe("tooltexts", w["hwnd"])]
+        self.assertEqual(tips, [self.profile["tip"]])
+        r = icon["rect"]
+        at = [(r[0] + r[2]) // 2, (r[1] + r[3]) // 2]
+        xdotool("mousemove", *at, "click", 3)
+        menu = wait_for(lambda: (lambda m: m if m and m["visible"] else None)(self.probe("find", "#32768")),
+                        what="the menu of a right-click on the icon")
+        self.assertEqual(menu["rect"][:2], at)
+        self.probe("post", menu["hwnd"], WM_KEYDOWN, VK_ESCAPE, 1)
+        wait_for(lambda: not (self.probe("find", "#32768") or {}).get("visible"), what="the menu to close")
+        self.assertFalse(self.control_window()["visible"])
+        xdotool("click", "--repeat", 2, "--delay", 80, 1)
+        wait_for(lambda: self.control_window()["visible"], what="the settings window on a double-click on the icon")
 
     def test_right_button_release_opens_the_menu_at_the_cursor(self):
         self.started()
@@ -63,9 +84,15 @@ class TrayMenuMixin:
         self.started()
         self.assertEqual({w["topmost"] for w in self.sprite_windows()}, {False})
         before = {w["hwnd"] for w in self.sprite_windows()}
+        # A creature is shown, then put on top. The second command is handled once the first
+        # is done, so the first added creature's state is final when the second shows.
         self.choose(ADD_ONE)
-        added = wait_for(lambda: [w for w in self.sprite_windows() if w["hwnd"] not in before], what="the new one")
-        self.assertEqual(added[0]["topmost"], self.added_is_topmost_when_unchecked)
+        first = wait_for(lambda: [w["hwnd"] for w in self.sprite_windows() if w["hwnd"] not in before],
+                         what="the first new one")[0]
+        self.choose(ADD_ONE)
+        wait_for(lambda: len([w for w in self.sprite_windows() if w["hwnd"] not in before]) == 2,
+                 what="the second new one")
+        self.assertEqual(self.probe("window", first)["topmost"], self.added_is_topmost_when_unchecked)
 
     def test_about_opens_the_home_page(self):
         self.started()
@@ -74,34 +101,40 @@ class TrayMenuMixin:
             wait_for(lambda: urls(), timeout=20, what="the home page to open")
             self.assertRegex(urls()[-1], r"^https://[^/]+/$")
 
-    def test_exit_saves_removes_the_icon_and_ends_with_255(self):
-        program = self.started()
-        self.choose(EXIT)
-        self.assertEqual(program.wait(timeout=30), 255)
-        self.assertEqual(self.tray_icons(), [])
-        values = reg_values(self.profile["key"])
-        self.assertEqual(values["OnTop"], ("REG_DWORD", "0x1"))
-        self.assertEqual(values["Startup"], ("REG_DWORD", "0x1"))
-        self.assertEqual(values["Flies"], ("REG_DWORD", hex(self.profile["default_count"])))
-        run = reg_values(RUN_KEY)[self.profile["run_value"]]
-        self.assertEqual(run[0], "REG_SZ")
-        self.assertRegex(run[1], r'^"[A-Z]:\\.*\\' + self.program_name + r'\.exe"$')
-
-    def test_exit_with_load_on_startup_off_leaves_no_run_entry_and_no_error(self):
-        reg_set_dword(self.profile["key"], "StartUp", 0)
-        program = self.started()
-        self.choose(EXIT)
-        self.assertEqual(program.wait(timeout=30), 255)
-        self.assertNotIn(self.profile["run_value"], reg_values(RUN_KEY) or {})
-        self.assertEqual(reg_values(self.profile["key"])["Startup"], ("REG_DWORD", "0x0"))
-
-    def test_close_request_removes_the_icon_saves_and_ends_with_0(self):
-        reg_set_dword(self.profile["key"], "Flies", 3)
-        program = self.started(3)
-        self.close_request()
-        self.assertEqual(program.wait(timeout=30), 0)
-        self.assertEqual(self.tray_icons(), [])
-        self.assertEqual(reg_values(self.profile["key"])["Flies"], ("REG_DWORD", "0x3"))
+    def test_each_way_to_end_saves_removes_the_icon_and_ends_with_its_code(self):
+        n = self.profile["default_count"]
+        # stored before the start, how it ends, exit code, values saved
+        cases = [
+            ({}, "Exit", 255, {"OnTop": 1, "Startup": 1, "Flies": n}),
+            ({"StartUp": 0}, "Exit", 255, {"OnTop": 1, "Startup": 0, "Flies": n}),
+            ({}, "close request", 0, {"OnTop": 1, "Startup": 1, "Flies": n}),
+            ({"Flies": 3}, "close request", 0, {"OnTop": 1, "Startup": 1, "Flies": 3}),
+        ]
+        key, run_value = self.profile["key"], self.profile["run_value"]
+        for stored, how, code, saved in cases:
+            with self.subTest(stored=stored, how=how):
+                reg("delete", key, "/f", check=False)
+                reg("delete", RUN_KEY, "/v", run_value, "/f", check=False)
+                for name, value in stored.items():
+                    reg_set_dword(key, name, value)
+                program = self.started(stored.get("Flies"))
+                if how == "Exit":
+                    self.choose(EXIT)
+                else:
+                    self.close_request()
+                self.assertEqual(program.wait(timeout=30), code)
+                self.assertEqual(self.tray_icons(), [])
+                values = reg_values(key)
+                self.assertEqual({name: values[name] for name in saved},
+                                 {name: ("REG_DWORD", hex(value)) for name, value in saved.items()})
+                entries = reg_values(RUN_KEY) or {}
+                run = entries[run_value] if run_value in entries else None
+                if saved["Startup"]:
+                    self.assertIsNotNone(run, "no autostart entry")
+                    self.assertEqual(run[0], "REG_SZ")
+                    self.assertRegex(run[1], r'^"[A-Z]:\\.*\\' + self.program_name + r'\.exe"$')
+                else:
+                    self.assertIsNone(run, "an autostart entry with load on startup off")
 
     def test_log_off_runs_the_close_query_and_lets_windows_end(self):
         program = self.started()

@@ -4,6 +4,7 @@ and the programs under test. Everything started here is ended by close(), pass o
 and at interpreter exit as a last resort."""
 import atexit
 import os
+import select
 import signal
 import subprocess
 import tempfile
@@ -15,6 +16,7 @@ from Xlib.protocol import event as xevent
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.environ.get("NATIVE_BUILD", os.path.join(ROOT, "build", "native"))
 SCREEN = (1024, 768)
+XVFB_START_SECONDS = 30
 CONTROL_CAPTIONS = {"zorvane": "Zorvane 1.0", "quellum": "Quellum 1.3"}
 
 _live = []  # every process started here that may still run
@@ -80,6 +82,10 @@ class Session:
         os.close(write_fd)
         try:
             with os.fdopen(read_fd) as f:
+                # Xvfb writes its display number once it listens; one that hangs before
+                # that fails the start here instead of blocking the read for good.
+                if not select.select([f], [], [], XVFB_START_SECONDS)[0]:
+                    raise RuntimeError(f"Xvfb gave no display number within {XVFB_START_SECONDS} s")
                 number = f.readline().strip()
             if not number:
                 raise RuntimeError("Xvfb did not start")

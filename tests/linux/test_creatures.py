@@ -260,12 +260,25 @@ class Desktop(ProgramTest):
     def test_pointer_motion_pauses_a_fly_for_200_ticks(self):
         prog = self.run_program("quellum")
         prog.wait_sprites(5)
+        # A fly that flew on early is caught only by a look in the pause's last fifty ticks;
+        # a loaded machine may look too seldom for that, and then another pause is watched.
+        moves_seen = {}
+        for _ in range(5):
+            if self.watch_a_pause(prog, moves_seen) > 150:
+                return
+        self.fail("no look landed in the last fifty ticks of a pause, in five pauses")
+
+    def watch_a_pause(self, prog, moves_seen):
+        """Moves the pointer onto a fly, checks that it shows nothing and stays in place for
+        200 ticks and flies on after them; answers how many ticks into the pause the last
+        look before its end came."""
         window, g, alpha = self.stopped_on_screen_creature(prog)
         solid = next(i for i, a in enumerate(alpha) if a == 255)
         self.s.xdotool("mousemove", 0, 0)
         self.s.xdotool("mousemove", g.x + solid % g.width, g.y + solid // g.width)
         prog.cont()
-        own = wait_until(lambda: (lambda o: o if o["ticks_at_move"] >= 0 else None)(prog.query()["own"][window.id]),
+        before = moves_seen.get(window.id, -1)
+        own = wait_until(lambda: (lambda o: o if o["ticks_at_move"] != before else None)(prog.query()["own"][window.id]),
                          what="the fly to see the pointer")
         # A tick may have run between the program's waking and its reading the motion.
         pause = {"moved_at": own["ticks_at_move"], "shown_at": own["presentations_at_move"],
@@ -278,7 +291,7 @@ class Desktop(ProgramTest):
                 # Another window passed between the fly and the pointer at rest: coming
                 # back under it is a move over the fly too, and the pause starts again.
                 # Its place is read on the next round, after this answer.
-                pause.update(moved_at=o["ticks_at_move"], shown_at=o["presentations_at_move"], at=None)
+                pause.update(moved_at=o["ticks_at_move"], shown_at=o["presentations_at_move"], at=None, watched=0)
                 return False
             ticks = o["ticks"] - pause["moved_at"]
             if ticks <= 200:
@@ -290,7 +303,9 @@ class Desktop(ProgramTest):
             return o["presentations"] > pause["shown_at"]
 
         wait_until(resumed, timeout=60, what="the fly to fly on after its pause")
-        self.assertGreater(pause["watched"], 150, "the pause was watched through most of its ticks")
+        # The pointer at rest may stop others as they pass: the next pause must be a new one.
+        moves_seen.update((w, o["ticks_at_move"]) for w, o in prog.query()["own"].items())
+        return pause["watched"]
 
     def test_on_top_creatures_stay_above_a_raised_window_and_others_do_not(self):
         for args, above in (((), True), (("--not-on-top",), False)):

@@ -14,6 +14,14 @@ import time
 
 WAIT = 30.0  # seconds for any one thing to happen; the tests wait for events, not time
 
+# Each program's tray menu in order: (label, command), None for a separator.
+TRAY_MENUS = {
+    "zorvane": [("Settings", "Settings"), None, ("Add butterfly", "AddOne"), ("Add 5 butterflies", "AddFive"),
+                ("Close all butterflies", "CloseAll"), None, ("About...", "About"), ("Exit", "Exit")],
+    "quellum": [("设置", "Settings"), None, ("添加1只苍蝇", "AddOne"), ("添加5只苍蝇", "AddFive"),
+                ("关闭所有苍蝇", "CloseAll"), None, ("关于", "About"), ("退出", "Exit")],
+}
+
 
 class Lines:
     """A process's output, line by line, read in the background."""

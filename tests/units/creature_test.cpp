@@ -130,7 +130,7 @@ TEST(CreatureInput, DoubleClickRemovesAButterflyAfterItsHandlingAndHidesAFly) {
         const long before = Creature::LiveCount();
         units::SpriteWindow& w = *Creature::Add(platform, *profile, rnd, true);
         platform.take();
-        w.Visible();
+        ASSERT_TRUE(w.Visible());
         platform.windows[0]->Events().OnDoubleClick();
         if (profile->doubleClick == core::DoubleClickAction::RemoveCreature) {
             EXPECT_EQ(platform.take(), Log{"release"});
@@ -159,22 +159,36 @@ TEST(CreatureInput, AHiddenFlyTicksOnWithoutTouchingItsWindow) {
     EXPECT_EQ(platform.take(), Log{}) << "no picture and no move for a window hidden for good";
 }
 
-TEST(CreatureInput, MouseMovePausesAFlyAndNotAButterfly) {
-    for (const core::ProductProfile* profile : {&core::ZorvaneProfile(), &core::QuellumProfile()}) {
-        SCOPED_TRACE(profile->programName);
+TEST(CreatureInput, MouseMovePausesAFlyFor200TicksAndNotAButterfly) {
+    // Each creature flies on without rest, one tick every 10 ms, so every tick it is not
+    // paused moves its window.
+    struct Case {
+        const core::ProductProfile& profile;
+        int frozenTicks;
+    } cases[] = {{core::ZorvaneProfile(), 0}, {core::QuellumProfile(), 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile.programName);
         FakePlatform platform;
-        core::LinearRandom rnd(5);
-        Creature::Add(platform, *profile, rnd, true);
-        auto& creature = static_cast<Creature&>(platform.windows[0]->Events());
-        for (int i = 0; i < 30; ++i) platform.Advance(10);
-        creature.OnMouseMove();
-        if (profile->mouseMovePauses) {
-            EXPECT_EQ(static_cast<core::FlyFlight&>(creature.Flight()).FPauseTicks, 200);
-            EXPECT_EQ(creature.TicksAtMouseMove(), creature.Ticks());
-            EXPECT_EQ(creature.PresentationsAtMouseMove(), creature.Presentations());
+        ScriptedRandom rnd;
+        if (c.profile.creature == core::CreatureKind::Butterfly) {
+            ScriptFlyingButterfly(rnd);
         } else {
-            EXPECT_EQ(creature.TicksAtMouseMove(), -1);
+            // Course 3, not landing, 100 flying ticks, 10 ms before the first.
+            rnd.then(8, 2).then(8, 3).then(100, 90).then(3, 1).then(10, 1).then(1000, 9);
         }
+        Creature::Add(platform, c.profile, rnd, true);
+        auto& creature = static_cast<Creature&>(platform.windows[0]->Events());
+        for (int i = 0; i < 5; ++i) platform.Advance(10);
+        ASSERT_EQ(creature.Ticks(), 5);
+        platform.take();
+
+        creature.OnMouseMove();
+        for (int i = 0; i < c.frozenTicks; ++i) platform.Advance(10);
+        EXPECT_EQ(creature.Ticks(), 5 + c.frozenTicks) << "the timer runs on while paused";
+        EXPECT_EQ(platform.take(), Log{}) << "the window moved while paused";
+        platform.Advance(10);
+        EXPECT_FALSE(platform.take().empty()) << "not flying on after the pause";
+        if (c.frozenTicks > 0) EXPECT_EQ(creature.TicksAtMouseMove(), 5);
     }
 }
 

@@ -21,9 +21,9 @@ TEST(Application, ProcessMessagesReturnsWhenTimersAreAlwaysDueAndTicksEachAtMost
         };
     }
     Sleep(30);
-    DWORD start = GetTickCount();
+    // A call that never came back would hang here until the test's own time limit (ctest's);
+    // no clock is read, so a slow machine cannot fail it.
     forms::Application->ProcessMessages();
-    EXPECT_LT(GetTickCount() - start, 2000u) << "ProcessMessages did not come back";
     int total = 0;
     for (int t : ticks) {
         EXPECT_LE(t, 2) << "a timer ticked again and again inside one call";

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -13,14 +14,22 @@ public:
     struct Seen {
         bool found = false;
         std::wstring caption;
+        std::wstring text;
         std::wstring button;
         int boxesAtOnce = 0;  // boxes of ours visible when the first was looked at
     };
 
-    // settleMs: how long the first box stays open before it is answered (the test may want
-    // timers to tick inside it). appearMs: how long to wait for it at most.
+    // settleMs: how long the first box stays open before it is answered. appearMs: how long
+    // to wait for it at most.
     explicit BoxWatcher(DWORD settleMs = 300, DWORD appearMs = 5000)
-        : thread_([this, settleMs, appearMs] { Watch(settleMs, appearMs); }) {}
+        : thread_([this, settleMs, appearMs] { Watch([] { return false; }, settleMs, appearMs); }) {}
+
+    // Keeps the first box open until `heldLongEnough` holds (asked on this second thread),
+    // for at most kHoldMs: a test that wants timers to tick inside the box waits for the
+    // ticks themselves, not for a time that a loaded machine may not give them.
+    static constexpr DWORD kHoldMs = 20000;
+    explicit BoxWatcher(std::function<bool()> heldLongEnough, DWORD appearMs = 5000)
+        : thread_([this, heldLongEnough, appearMs] { Watch(heldLongEnough, kHoldMs, appearMs); }) {}
 
     BoxWatcher(const BoxWatcher&) = delete;
     BoxWatcher& operator=(const BoxWatcher&) = delete;
@@ -67,7 +76,7 @@ private:
         return boxes.first;
     }
 
-    void Watch(DWORD settleMs, DWORD appearMs) {
+    void Watch(const std::function<bool()>& heldLongEnough, DWORD holdMs, DWORD appearMs) {
         const DWORD start = GetTickCount();
         HWND box = nullptr;
         while (!(box = OwnBox())) {
@@ -75,11 +84,15 @@ private:
             if (done_ || GetTickCount() - start > appearMs) return;
             Sleep(10);
         }
-        Sleep(settleMs);
-        wchar_t text[64] = {};
-        GetWindowTextW(box, text, 64);
+        const DWORD shown = GetTickCount();
+        do Sleep(10);
+        while (!heldLongEnough() && GetTickCount() - shown < holdMs);
+        wchar_t text[256] = {};
+        GetWindowTextW(box, text, 256);
         seen_.caption = text;
-        GetDlgItemTextW(box, IDOK, text, 64);
+        GetDlgItemTextW(box, 0xFFFF, text, 256);  // a message box's text control
+        seen_.text = text;
+        GetDlgItemTextW(box, IDOK, text, 256);
         seen_.button = text;
         seen_.boxesAtOnce = OwnVisibleBoxes();
         seen_.found = true;

@@ -58,9 +58,11 @@ public:
 };
 
 // Runs `closeAll` from inside the first box of this process that opens while `body` runs,
-// as Close all from the tray menu would, then dismisses the box.
+// as Close all from the tray menu would, then dismisses the box. Every wait has a bound,
+// so a box that Close all never reaches fails the test instead of hanging it.
 template <typename Body>
-bool CloseAllInsideTheBoxOf(Body body, long& aliveInsideTheBox) {
+bool CloseAllInsideTheBoxOf(Body body, long& aliveInsideTheBox, std::wstring* boxText = nullptr) {
+    constexpr DWORD kLimitMs = 25000;
     std::atomic<bool> boxOpen{false}, closed{false};
     forms::TTimer closeAll(Application);
     closeAll.SetInterval(20);
@@ -73,12 +75,17 @@ bool CloseAllInsideTheBoxOf(Body body, long& aliveInsideTheBox) {
     std::thread user([&] {
         HWND box = WaitForOwnBox(20000);
         if (!box) return;
+        if (boxText) {
+            wchar_t text[64] = {};
+            GetDlgItemTextW(box, 0xFFFF, text, 64);  // a message box's text control
+            *boxText = text;
+        }
         boxOpen = true;
-        while (!closed) Sleep(10);
+        for (DWORD start = GetTickCount(); !closed && GetTickCount() - start < kLimitMs;) Sleep(10);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
     body();
-    for (DWORD start = GetTickCount(); !(closed && units::Creature::LiveCount() == 0) && GetTickCount() - start < 25000;) {
+    for (DWORD start = GetTickCount(); !(closed && units::Creature::LiveCount() == 0) && GetTickCount() - start < kLimitMs;) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         Application->ProcessMessages();
     }
@@ -110,7 +117,9 @@ TEST(CreatureRelease, CloseAllInsideABoxOfItsOwnTickFreesTheCreatureWhenTheTickR
     // presents opens the "No!!!!!" box, inside the tick.
     ASSERT_TRUE(SetLayeredWindowAttributes(fly->Form()->Handle(), 0, 255, LWA_ALPHA));
     long aliveInsideTheTick = -1;
-    ASSERT_TRUE(CloseAllInsideTheBoxOf([] {}, aliveInsideTheTick)) << "no presentation failed inside a tick";
+    std::wstring text;
+    ASSERT_TRUE(CloseAllInsideTheBoxOf([] {}, aliveInsideTheTick, &text)) << "no presentation failed inside a tick";
+    EXPECT_EQ(text, L"No!!!!!") << "the product's own words for a failed presentation";
     EXPECT_EQ(aliveInsideTheTick, 1) << "the creature was freed while its tick was still running";
     EXPECT_EQ(units::Creature::LiveCount(), 0) << "the creature stayed after its tick returned";
 }

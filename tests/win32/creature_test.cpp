@@ -28,20 +28,6 @@ int SpriteWindows() {
 
 }  // namespace
 
-TEST(Creature, CloseAllFliesFreesWindowsTimersAndTheCreaturesThemselves) {
-    long components = forms::TComponent::LiveCount();
-    for (int i = 0; i < 3; ++i) AddFly(true);
-    EXPECT_EQ(units::Creature::LiveCount(), 3);
-    EXPECT_EQ(SpriteWindows(), 3);
-    forms::Application->ProcessMessages();
-    CloseAllFlies();
-    EXPECT_EQ(SpriteWindows(), 0);
-    EXPECT_EQ(units::Creature::LiveCount(), 0) << "creature objects left behind";
-    EXPECT_EQ(forms::TComponent::LiveCount(), components) << "windows or timers left behind";
-    CloseAllFlies();  // with none alive: nothing happens
-    EXPECT_EQ(forms::TComponent::LiveCount(), components);
-}
-
 TEST(Creature, OnTopAndCloseAllReachEverySpriteWindowHiddenOnesTooAndNothingElse) {
     auto* other = new forms::TForm(Application);  // as the control window is
     other->SetName("frmOther");
@@ -49,6 +35,9 @@ TEST(Creature, OnTopAndCloseAllReachEverySpriteWindowHiddenOnesTooAndNothingElse
     const long components = forms::TComponent::LiveCount();
     HWND handles[3];
     for (HWND& h : handles) h = static_cast<TFlyForm&>(*AddFly(false)).Form()->Handle();
+    EXPECT_EQ(units::Creature::LiveCount(), 3);
+    EXPECT_EQ(SpriteWindows(), 3);
+    forms::Application->ProcessMessages();
     TFlyForm::OfComponent(Application->Components(Application->ComponentCount() - 2))->Hide();  // the second
 
     auto topmost = [](HWND h) { return (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
@@ -65,27 +54,42 @@ TEST(Creature, OnTopAndCloseAllReachEverySpriteWindowHiddenOnesTooAndNothingElse
     for (HWND h : handles) EXPECT_FALSE(IsWindow(h));
     EXPECT_TRUE(IsWindow(otherHandle));
     EXPECT_EQ(forms::TComponent::LiveCount(), components) << "windows or timers left behind";
+    CloseAllFlies();  // with none alive: nothing happens
+    EXPECT_EQ(forms::TComponent::LiveCount(), components);
+    EXPECT_TRUE(IsWindow(otherHandle));
     delete other;
 }
 
 TEST(Creature, ANameClashDrawsAgainInsteadOfFailing) {
-    // The next creature's name is predictable from the generator's state and the tick
-    // count: take that name first, then make the creature.
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    // The next creature's name is the tick count and the generator's next draw: take that
+    // name for every tick of the next seconds, so the clash happens however slowly the
+    // creature is made, and the creature must carry the draw after it. A making slower
+    // than that proves nothing and is tried again.
+    constexpr DWORD kTicks = 5000;
+    for (int attempt = 0; attempt < 5; ++attempt) {
         core::LinearRandom copy = core::ProcessRandom();
-        DWORD tick = GetTickCount();
-        std::string taken = "frmPngFly" + std::to_string(tick) + std::to_string(copy.Random(9999));
-        auto* squatter = new forms::TComponent(Application);
-        squatter->SetName(taken);
+        const std::string first = std::to_string(copy.Random(9999));
+        const std::string second = std::to_string(copy.Random(9999));
+        const DWORD from = GetTickCount();
+        std::vector<std::unique_ptr<forms::TComponent>> squatters;
+        for (DWORD tick = from; tick != from + kTicks; ++tick) {
+            squatters.push_back(std::make_unique<forms::TComponent>(Application));
+            squatters.back()->SetName("frmPngFly" + std::to_string(tick) + first);
+        }
         TFlyForm* fly = nullptr;
         EXPECT_NO_THROW(fly = static_cast<TFlyForm*>(AddFly(true)));
-        bool sameTick = fly && fly->Form()->Name().rfind("frmPngFly" + std::to_string(tick), 0) == 0;
-        if (fly) EXPECT_FALSE(forms::SameText(fly->Form()->Name(), taken));
-        delete squatter;
+        const DWORD to = GetTickCount();
+        ASSERT_NE(fly, nullptr);
+        const std::string name = fly->Form()->Name();
         CloseAllFlies();
-        if (sameTick) return;  // the clash really happened and was avoided
+        if (to - from >= kTicks) continue;
+        bool drawnAgain = false;
+        for (DWORD tick = from; tick != to + 1; ++tick)
+            if (name == "frmPngFly" + std::to_string(tick) + second) drawnAgain = true;
+        EXPECT_TRUE(drawnAgain) << name << " is not the second draw at a tick of its making";
+        return;
     }
-    FAIL() << "never managed to make a clash within one tick";
+    FAIL() << "no creature was made within the ticks whose names were taken";
 }
 
 TEST(Creature, AFailingPresentationShowsOneBoxAtATimeAndRecovers) {
@@ -94,10 +98,10 @@ TEST(Creature, AFailingPresentationShowsOneBoxAtATimeAndRecovers) {
     EXPECT_THROW(fly.ShowFrame(), forms::EPNGError);
 
     // A timer presents again and again while the box of the first failure is open.
-    BoxWatcher watcher(600);
+    std::atomic<int> presentations{0};
+    BoxWatcher watcher([&] { return presentations > 5; });
     forms::TTimer ticker(Application);
     ticker.SetInterval(10);
-    int presentations = 0;
     ticker.OnTimer = [&] {
         ++presentations;
         fly.Flight().FFrameName = "9_99";
@@ -110,7 +114,7 @@ TEST(Creature, AFailingPresentationShowsOneBoxAtATimeAndRecovers) {
     ticker.SetEnabled(false);
     const BoxWatcher::Seen& seen = watcher.Finish();
     ASSERT_TRUE(seen.found) << "no box of ours came";
-    EXPECT_GT(presentations, 5) << "the timer did not run inside the box";
+    EXPECT_GT(presentations.load(), 5) << "the timer did not run inside the box";
     EXPECT_EQ(seen.boxesAtOnce, 1);
 
     // The failure stops: the next presentation works.

@@ -11,7 +11,7 @@
 
 namespace {
 
-int g_raised = 0;
+std::atomic<int> g_raised{0};
 
 void CALLBACK RaiseAgain(HWND, UINT, UINT_PTR, DWORD) {
     ++g_raised;
@@ -38,12 +38,12 @@ TEST(Dialogs, SameErrorRaisedInsideItsOwnBoxOpensNoSecondBox) {
     // While the box is open, a timer raises the same error again on every tick.
     g_raised = 0;
     UINT_PTR timer = SetTimer(nullptr, 0, 20, RaiseAgain);
-    BoxWatcher watcher(500);
+    BoxWatcher watcher([] { return g_raised > 3; });
     forms::Application->HandleException(std::runtime_error("The png image could not be loaded from the resource ID."));
     KillTimer(nullptr, timer);
     const BoxWatcher::Seen& seen = watcher.Finish();
     ASSERT_TRUE(seen.found) << "no box of ours came";
-    EXPECT_GT(g_raised, 3) << "the timer did not tick inside the box";
+    EXPECT_GT(g_raised.load(), 3) << "the timer did not tick inside the box";
     EXPECT_EQ(seen.boxesAtOnce, 1);
 }
 

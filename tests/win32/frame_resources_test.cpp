@@ -18,6 +18,17 @@ core::PngImage LoadFrameResource(const std::string& name) {
     return png.Image();
 }
 
+// The image at twice its size, each pixel a 2x2 block: what a mere blow-up would hold.
+std::vector<std::uint8_t> BlownUp(const core::PngImage& image) {
+    std::vector<std::uint8_t> out;
+    for (std::uint32_t y = 0; y < image.height * 2; ++y)
+        for (std::uint32_t x = 0; x < image.width * 2; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y / 2) * image.width + x / 2) * 4;
+            out.insert(out.end(), image.rgba.begin() + static_cast<long>(at), image.rgba.begin() + static_cast<long>(at) + 4);
+        }
+    return out;
+}
+
 TEST(FrameResources, EveryFrameHasItsDoubleSizeFrameUnderItsOwnName) {
     const core::ProductProfile& quellum = core::QuellumProfile();
     for (const std::string& name : core::FrameNames(quellum)) {
@@ -26,7 +37,8 @@ TEST(FrameResources, EveryFrameHasItsDoubleSizeFrameUnderItsOwnName) {
         ASSERT_EQ(base.width, 60u) << name;
         ASSERT_EQ(large.width, 120u) << name;
         ASSERT_EQ(large.height, 120u) << name;
-        EXPECT_NE(base.rgba, large.rgba) << name;
+        ASSERT_EQ(base.height, 60u) << name;
+        EXPECT_NE(large.rgba, BlownUp(base)) << name << ": the double-size frame is the base frame blown up";
     }
 }
 

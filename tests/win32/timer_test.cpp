@@ -69,14 +69,15 @@ TEST(Timer, EnablingAgainOrChangingTheIntervalStartsAFreshPeriod) {
 
 TEST(Timer, TicksGoOnInsideAModalBox) {
     forms::TComponent owner(nullptr);
-    int ticks = 0;
+    std::atomic<int> ticks{0};
     auto* t = new TTimer(&owner);
     t->SetInterval(10);
     t->OnTimer = [&] { ++ticks; };
-    BoxWatcher watcher(400);
+    // The box is answered once the ticks came (or after the watcher's bound, and then fails).
+    BoxWatcher watcher([&] { return ticks > 5; });
     forms::ShowMessage("ticking");
     EXPECT_TRUE(watcher.Finish().found);
-    EXPECT_GT(ticks, 5);
+    EXPECT_GT(ticks.load(), 5);
 }
 
 TEST(Timer, AHandlerMayFreeATimerDueInTheSameRound) {

@@ -5,6 +5,7 @@
 #include <sddl.h>
 #include <tlhelp32.h>
 #include <shellapi.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -133,6 +134,53 @@ std::string SendDpiChanged(HWND h, int dpi, const RECT& suggested) {
     if (answered) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
     return answered ? std::to_string(static_cast<long long>(result)) : Error("SendMessage timed out");
+}
+
+// The text of each tool of a tooltip control in another process (a tray icon's tip, as
+// the shell shows it): the tool's text is copied into memory of the control's process.
+std::string ToolTexts(HWND tip) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(tip, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ, FALSE, pid);
+    if (!process) return Error("OpenProcess failed");
+    constexpr size_t kChars = 1024;
+    auto* remote = static_cast<BYTE*>(
+        VirtualAllocEx(process, nullptr, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t), MEM_COMMIT | MEM_RESERVE,
+                       PAGE_READWRITE));
+    if (!remote) {
+        CloseHandle(process);
+        return Error("VirtualAllocEx failed");
+    }
+    auto* remoteText = reinterpret_cast<wchar_t*>(remote + sizeof(TTTOOLINFOW));
+    std::string out = "[";
+    std::string failure;
+    DWORD_PTR count = 0;
+    if (!Ask(tip, TTM_GETTOOLCOUNT, 0, 0, count)) failure = "TTM_GETTOOLCOUNT timed out";
+    for (DWORD_PTR i = 0; failure.empty() && i < count; ++i) {
+        TTTOOLINFOW info{};
+        info.cbSize = sizeof info;
+        DWORD_PTR ok = 0;
+        if (!WriteProcessMemory(process, remote, &info, sizeof info, nullptr) ||
+            !Ask(tip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(remote), ok) || !ok ||
+            !ReadProcessMemory(process, remote, &info, sizeof info, nullptr)) {
+            failure = "TTM_ENUMTOOLS failed";
+            break;
+        }
+        info.lpszText = remoteText;
+        std::vector<wchar_t> text(kChars, L'\0');
+        DWORD_PTR ignored = 0;
+        if (!WriteProcessMemory(process, remote, &info, sizeof info, nullptr) ||
+            !WriteProcessMemory(process, remoteText, text.data(), kChars * sizeof(wchar_t), nullptr) ||
+            !Ask(tip, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote), ignored) ||
+            !ReadProcessMemory(process, remoteText, text.data(), (kChars - 1) * sizeof(wchar_t), nullptr)) {
+            failure = "TTM_GETTEXT failed";
+            break;
+        }
+        out += (i ? "," : "") + Quote(Utf8(text.data()));
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return failure.empty() ? out + "]" : Error(failure);
 }
 
 std::string Windows(DWORD onlyPid) {
@@ -519,6 +567,7 @@ std::string Run(const std::vector<std::string>& a) {
         setThread(previous);
         return answer;
     }  // dpi HWND: the dpi a window works at and its awareness
+    if (cmd == "tooltexts") return ToolTexts(ParseHwnd(arg(1)));  // tooltexts HWND: its tools' texts
     if (cmd == "message") return std::to_string(RegisterWindowMessageW(Wide(arg(1)).c_str()));  // message NAME: its number
     if (cmd == "catchshow") return CatchShow(arg(1), static_cast<DWORD>(std::atoi(arg(2).c_str())));
     if (cmd == "resume") return Resume();

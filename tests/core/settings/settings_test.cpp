@@ -162,29 +162,31 @@ TEST(SaveSettings, StartupUncheckedRemovesTheRunEntryAndMissingOneIsNoError) {
 }
 
 TEST(SaveSettings, FailuresNameTheFirstValueThatCouldNotBeWritten) {
-    {
+    struct Case {
+        std::string locked;
+        const char* error;
+        const char* written;      // a value the save wrote before the failure, or null
+        const char* notWritten;   // under the Run key: a value it must not have reached
+    };
+    const Case cases[] = {
+        {kZKey, "Failed to set data for 'OnTop'", nullptr, "Zorvane"},
+        {core::kRunKey, "Failed to set data for 'Zorvane'", "Flies", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locked);
         MemoryStore store;
-        store.lockedKeys = {kZKey};
+        store.lockedKeys = {c.locked};
         try {
             core::SaveSettings(store, Z, core::DefaultSettings(Z), "C:\\z.exe");
-            FAIL() << "no error";
+            ADD_FAILURE() << "no error";
         } catch (const core::RegistryError& e) {
-            EXPECT_STREQ(e.what(), "Failed to set data for 'OnTop'");
+            EXPECT_STREQ(e.what(), c.error);
         }
-        EXPECT_EQ(store.get(core::kRunKey, "Zorvane"), nullptr) << "the rest must not run";
-    }
-    {
-        MemoryStore store;
-        store.lockedKeys = {core::kRunKey};
-        try {
-            core::SaveSettings(store, Z, core::DefaultSettings(Z), "C:\\z.exe");
-            FAIL() << "no error";
-        } catch (const core::RegistryError& e) {
-            EXPECT_STREQ(e.what(), "Failed to set data for 'Zorvane'");
-        }
-        EXPECT_NE(store.get(kZKey, "Flies"), nullptr) << "the settings are saved before the Run entry";
+        if (c.notWritten) EXPECT_EQ(store.get(core::kRunKey, c.notWritten), nullptr) << "the rest must not run";
+        if (c.written) EXPECT_NE(store.get(kZKey, c.written), nullptr) << "the settings are saved before the Run entry";
         SettingsControls off{false, true, "2"};
-        EXPECT_NO_THROW(core::SaveSettings(store, Z, off, "C:\\z.exe")) << "a delete fails silently";
+        if (c.locked == core::kRunKey)
+            EXPECT_NO_THROW(core::SaveSettings(store, Z, off, "C:\\z.exe")) << "a delete fails silently";
     }
 }
 

@@ -162,29 +162,31 @@ TEST(SettingsFile, ALinkedSettingsFileIsWrittenWhereItLiesAndALinkedEntryIsRepla
 }
 
 TEST(SettingsFile, SaveFailuresNameTheFirstValueAndLeaveTheRestUndone) {
-    {
+    struct Case {
+        const char* blocked;  // a file where this folder belongs
+        const char* error;
+        const char* exists;   // what the save made before it failed, or null
+        const char* absent;   // what it must not have reached, or null
+    };
+    const Case cases[] = {
+        {"zorvane", "Failed to set data for 'OnTop': ", nullptr, "autostart"},
+        {"autostart", "Failed to set data for 'Zorvane': ", "zorvane/settings.ini", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
         TempFolder home;
-        WriteText(home / "zorvane", "a file where the folder belongs");
+        WriteText(home / c.blocked, "a file where the folder belongs");
         try {
             Save(home.path(), core::DefaultSettings(Z));
-            FAIL() << "no error";
+            ADD_FAILURE() << "no error";
         } catch (const core::RegistryError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Failed to set data for 'OnTop': ", 0), 0u) << e.what();
-            EXPECT_NE(std::string(e.what()).find(home / "zorvane"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find(home / c.blocked), std::string::npos) << e.what();
         }
-        EXPECT_FALSE(fs::exists(home / "autostart")) << "the autostart entry comes after the settings";
-    }
-    {
-        TempFolder home;
-        WriteText(home / "autostart", "a file where the folder belongs");
-        try {
-            Save(home.path(), core::DefaultSettings(Z));
-            FAIL() << "no error";
-        } catch (const core::RegistryError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Failed to set data for 'Zorvane': ", 0), 0u) << e.what();
-        }
-        EXPECT_TRUE(fs::exists(home / "zorvane/settings.ini")) << "the settings are saved before the entry";
-        EXPECT_NO_THROW(Save(home.path(), SettingsControls{false, true, "2"})) << "a removal fails silently";
+        if (c.absent) EXPECT_FALSE(fs::exists(home / c.absent)) << "the autostart entry comes after the settings";
+        if (c.exists) EXPECT_TRUE(fs::exists(home / c.exists)) << "the settings are saved before the entry";
+        if (std::string(c.blocked) == "autostart")
+            EXPECT_NO_THROW(Save(home.path(), SettingsControls{false, true, "2"})) << "a removal fails silently";
     }
 }
 

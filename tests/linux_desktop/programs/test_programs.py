@@ -10,7 +10,6 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 import unittest
 
 from gi.repository import Gio, GLib
@@ -19,7 +18,8 @@ from Xlib.protocol import event as xevent
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from desktop_session import WAIT, Session, keyboard_grabbed, selection_owned, settled, wait_for, xwininfo  # noqa: E402,E501
+from desktop_session import (TRAY_MENUS, WAIT, Session, keyboard_grabbed, selection_owned, settled,  # noqa: E402
+                             wait_for, xwininfo)
 
 PROGRAMS = os.environ["PROGRAM_DIR"]
 WATCHER = os.path.join(HERE, "..", "tray", "fake_watcher.py")
@@ -29,12 +29,8 @@ SESSION_MANAGER = os.environ.get("SESSION_MANAGER_FAKE")
 DBUS_SESSION_MANAGER = os.path.join(HERE, "..", "session", "fake_dbus_session_manager.py")
 
 # Labels in order (None: a separator), start count, settings window title.
-PROGRAM = {
-    "zorvane": (["Settings", None, "Add butterfly", "Add 5 butterflies", "Close all butterflies", None,
-                 "About...", "Exit"], 2, "Zorvane 1.0"),
-    "quellum": (["设置", None, "添加1只苍蝇", "添加5只苍蝇", "关闭所有苍蝇", None, "关于", "退出"], 5,
-                "Quellum 1.3"),
-}
+PROGRAM = {name: ([entry and entry[0] for entry in TRAY_MENUS[name]], count, title)
+           for name, count, title in (("zorvane", 2, "Zorvane 1.0"), ("quellum", 5, "Quellum 1.3"))}
 SETTINGS, ADD_ONE, ADD_FIVE, CLOSE_ALL, ABOUT, EXIT = 0, 2, 3, 4, 6, 7
 
 
@@ -219,8 +215,14 @@ class ProgramTest(unittest.TestCase):
         program.activate()
         window = wait_for(program.settings_window, "the settings window")
         program.click(SETTINGS)  # shown already: it stays, and only one
-        time.sleep(0.3)
-        self.assertEqual([w.id for w in program.top_levels() if w.id == window.id], [window.id])
+        # Handled once a later call on the same bus is answered; what it asked of the X
+        # server is there once a later X round trip through the program is answered.
+        program.menu()
+        program.creatures()
+        title = PROGRAM["zorvane"][2]
+        windows = [w.id for w in program.top_levels()
+                   if w.get_attributes().win_class == X.InputOutput and w.get_wm_name() in (title, title.encode())]
+        self.assertEqual(windows, [window.id], "one settings window")
         self.assertIsNotNone(program.settings_window())
         program.click(ABOUT)
         def address():

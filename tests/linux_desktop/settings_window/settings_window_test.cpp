@@ -107,10 +107,22 @@ public:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
+    // Until the window has drawn itself once: its widgets were laid out before that.
     void ShowAndWait() {
+        bool drawn = false;
+        const gulong handler = g_signal_connect_after(
+            window.Window(), "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) -> gboolean {
+                *static_cast<bool*>(flag) = true;
+                return FALSE;
+            }),
+            &drawn);
         window.Show();
-        ASSERT_TRUE(WaitFor([&] { return gtk_widget_get_mapped(GTK_WIDGET(window.Window())); }));
-        RunFor(50);  // the first allocation and drawing
+        gtk_widget_queue_draw(GTK_WIDGET(window.Window()));  // one that was shown already draws again
+        const bool shown = WaitFor([&] { return gtk_widget_get_mapped(GTK_WIDGET(window.Window())) && drawn; });
+        g_signal_handler_disconnect(window.Window(), handler);
+        ASSERT_TRUE(shown) << "the window did not draw itself";
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
     }
     Owner owner;
     SettingsWindow window;

@@ -8,18 +8,12 @@ import unittest
 from gi.repository import Gio, GLib
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from desktop_session import Session, wait_for  # noqa: E402
+from desktop_session import TRAY_MENUS, Session, wait_for  # noqa: E402
 
 HOST = os.environ["TRAY_HOST"]
 ART = os.environ["ART_DIR"]
 WATCHER = os.path.join(os.path.dirname(__file__), "fake_watcher.py")
 
-MENUS = {
-    "zorvane": [("Settings", "Settings"), None, ("Add butterfly", "AddOne"), ("Add 5 butterflies", "AddFive"),
-                ("Close all butterflies", "CloseAll"), None, ("About...", "About"), ("Exit", "Exit")],
-    "quellum": [("设置", "Settings"), None, ("添加1只苍蝇", "AddOne"), ("添加5只苍蝇", "AddFive"),
-                ("关闭所有苍蝇", "CloseAll"), None, ("关于", "About"), ("退出", "Exit")],
-}
 TITLES = {"zorvane": "Zorvane", "quellum": "Tessivar"}
 
 
@@ -100,7 +94,7 @@ class StatusNotifierTest(unittest.TestCase):
                 children = self.layout(service)
                 shown = [None if props.get("type") == "separator" else props["label"]
                          for _, props, _ in children]
-                self.assertEqual(shown, [e and e[0] for e in MENUS[program]])
+                self.assertEqual(shown, [e and e[0] for e in TRAY_MENUS[program]])
                 self.assertTrue(all(props.get("enabled", True) and props.get("visible", True)
                                     for _, props, _ in children))
                 self.assertEqual([grandchildren for _, _, grandchildren in children], [[]] * 8)
@@ -108,10 +102,10 @@ class StatusNotifierTest(unittest.TestCase):
                 ids = [item_id for item_id, _, _ in children]
                 group = self.call(service, "/MenuBar", "com.canonical.dbusmenu", "GetGroupProperties",
                                   GLib.Variant("(aias)", (ids, ["label"])), "(a(ia{sv}))").unpack()[0]
-                self.assertEqual([props.get("label") for _, props in group], [e and e[0] for e in MENUS[program]])
+                self.assertEqual([props.get("label") for _, props in group], [e and e[0] for e in TRAY_MENUS[program]])
                 label = self.call(service, "/MenuBar", "com.canonical.dbusmenu", "GetProperty",
                                   GLib.Variant("(is)", (ids[0], "label")), "(v)").unpack()[0]
-                self.assertEqual(label, MENUS[program][0][0])
+                self.assertEqual(label, TRAY_MENUS[program][0][0])
                 version = self.call(service, "/MenuBar", "org.freedesktop.DBus.Properties", "Get",
                                     GLib.Variant("(ss)", ("com.canonical.dbusmenu", "Version")), "(v)").unpack()[0]
                 self.assertEqual(version, 3)
@@ -123,7 +117,7 @@ class StatusNotifierTest(unittest.TestCase):
         host = self.start_host()
         service = self.registered_item(watcher, host)
         children = self.layout(service)
-        for (item_id, props, _), entry in zip(children, MENUS["zorvane"]):
+        for (item_id, props, _), entry in zip(children, TRAY_MENUS["zorvane"]):
             # Hovering runs nothing; the line after it is the click's.
             self.call(service, "/MenuBar", "com.canonical.dbusmenu", "Event",
                       GLib.Variant("(isvu)", (item_id, "hovered", GLib.Variant("i", 0), 0)))
