@@ -54,6 +54,9 @@ public:
     bool CloseQuery();
     // The close query, then the end with 0.
     void Close();
+    // The session goes on after a close query (a shutdown or sign-out called off): the
+    // tray icon the query withdrew is back, and with it every way to reach the program.
+    void SessionGoesOn();
 
 private:
     void AddFromMenu();
@@ -61,6 +64,7 @@ private:
 
     const core::ProductProfile& profile_;
     ControlSide& side_;
+    bool iconWithdrawn_ = false;
 };
 
 }  // namespace units

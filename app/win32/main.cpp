@@ -221,6 +221,14 @@ LRESULT TfrmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CONTEXTMENU:
         WMContextMenu(lp);
         return 0;
+    case WM_ENDSESSION:
+        // Called off (another program refused, or the user cancelled): the close query's
+        // withdrawn icon comes back. Going ahead, the form ends the program.
+        if (!wp) {
+            sequence_->SessionGoesOn();
+            return 0;
+        }
+        break;
     case WM_DPICHANGED:
         // Both axes have the same dpi.
         window_->DpiChanged(LOWORD(wp), *reinterpret_cast<const RECT*>(lp));
