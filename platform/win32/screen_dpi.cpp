@@ -1,5 +1,6 @@
 #include "screen_dpi.h"
 
+#include "forms/system_library.h"
 #include "frame/frame_scale.h"
 #include "product.h"
 
@@ -14,7 +15,7 @@ void* const kUnawareContext = reinterpret_cast<void*>(-1);       // DPI_AWARENES
 
 DpiForMonitorFn DpiForMonitor() {
     static const DpiForMonitorFn fn = [] {
-        HMODULE shcore = LoadLibraryW(L"shcore.dll");
+        HMODULE shcore = forms::LoadSystemLibrary(L"shcore.dll");
         return shcore ? reinterpret_cast<DpiForMonitorFn>(GetProcAddress(shcore, "GetDpiForMonitor")) : nullptr;
     }();
     return fn;
