@@ -5,6 +5,7 @@
 #include "forms/application.h"
 #include "forms/dialogs.h"
 #include "forms/gdi.h"
+#include "forms/message_filter.h"
 #include "forms/registry.h"
 #include "open_page.h"
 #include "product.h"
@@ -82,6 +83,8 @@ TfrmMain::TfrmMain(forms::TComponent* owner)
         SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
         Handle();  // the close request and the tray callback must find the window from the start
     }
+    // The setup program asks with normal rights, also a copy run as administrator.
+    forms::AcceptFromLowerIntegrity(Handle(), Product().closeRequestMessage);
     trayIcon_ = new forms::TTrayIcon(this, Handle(), kTrayIconId, kTrayCallback, window_->Icon(), Product().trayTip);
 }
 
