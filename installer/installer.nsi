@@ -32,6 +32,10 @@ ManifestSupportedOS all
 !define CLOSE_TIMEOUT_MS 30000
 !define SYNCHRONIZE 0x00100000
 !define WAIT_OBJECT_0 0
+!define TOKEN_QUERY 0x0008
+!define TOKEN_ELEVATION 20
+!define WTS_CURRENT_SESSION -1
+!define WTS_USER_NAME 5
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -55,7 +59,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) ${PUBLISHER}"
 !define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
 !define MUI_ABORTWARNING
 !define MUI_WELCOMEPAGE_TEXT "Setup installs ${PRODUCT} ${VERSION} for you alone, in your own folders: no administrator rights are needed.$\r$\n$\r$\nIf ${PRODUCT} is running, Setup ends it first; its settings are saved and kept.$\r$\n$\r$\nClick Next to continue."
-!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT} now"
 
 !insertmacro MUI_PAGE_WELCOME
@@ -68,6 +73,67 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) ${PUBLISHER}"
 
 ; How many running copies the last CloseRunningCopies ended.
 Var ClosedCopies
+
+; Setup installs into the folders and settings of the account it runs as. Started as
+; another account than the one signed in to this desktop (Run as administrator with an
+; administrator's name and password), it would install for that account, where the user
+; never sees the program: it says so and ends instead.
+Function .onInit
+    Push $0
+    Push $1
+    Push $2
+    Push $3
+    StrCpy $0 ""
+    System::Call 'wtsapi32::WTSQuerySessionInformationW(p 0, i ${WTS_CURRENT_SESSION}, i ${WTS_USER_NAME}, *p .r1, *i .r2) i .r3'
+    ${If} $3 <> 0
+        System::Call '*$1(&w${NSIS_MAX_STRLEN} .r0)'
+        System::Call 'wtsapi32::WTSFreeMemory(p r1)'
+    ${EndIf}
+    System::Call 'advapi32::GetUserNameW(w .r1, *i ${NSIS_MAX_STRLEN}) i .r3'
+    ; No one signed in (a service's session): nothing to compare with.
+    ${If} $0 != ""
+    ${AndIf} $3 <> 0
+    ${AndIf} $0 != $1
+        MessageBox MB_OK|MB_ICONSTOP \
+            "Setup is running as $1, but $0 is signed in to this desktop.$\n$\n${PRODUCT} installs for one user, into that user's own folders and settings, and needs no administrator rights: run Setup again as $0, without $\"Run as administrator$\"." \
+            /SD IDOK
+        SetErrorLevel 2
+        Quit
+    ${EndIf}
+    Pop $3
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; Starts the installed program with the user's normal rights. A setup run as administrator
+; passes the start to the desktop's shell, which starts programs as the user, as a double
+; click there does; a copy with administrator rights would neither see nor be reached by
+; what runs with normal rights. Without a shell (or not elevated) Setup starts it itself.
+Function StartProgram
+    Push $0
+    Push $1
+    Push $2
+    StrCpy $2 0
+    System::Call 'advapi32::OpenProcessToken(p -1, i ${TOKEN_QUERY}, *p .r0) i .r1'
+    ${If} $1 <> 0
+        System::Call 'advapi32::GetTokenInformation(p r0, i ${TOKEN_ELEVATION}, *i .r2, i 4, *i .r1) i .r1'
+        ${If} $1 = 0
+            StrCpy $2 0
+        ${EndIf}
+        System::Call 'kernel32::CloseHandle(p r0) i'
+    ${EndIf}
+    System::Call 'user32::GetShellWindow() p .r0'
+    ${If} $2 <> 0
+    ${AndIf} $0 P<> 0
+        Exec '"$WINDIR\explorer.exe" "$INSTDIR\${EXE}"'
+    ${Else}
+        Exec '"$INSTDIR\${EXE}"'
+    ${EndIf}
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
 
 ; Ends every running copy of this product the way the program itself offers: the close
 ; request to its control window (class TfrmMain, caption "<PRODUCT> <version>"), on which
@@ -162,7 +228,7 @@ Section "${PRODUCT}"
     ; A silent upgrade starts again what it ended; the finish page offers it otherwise.
     ${If} ${Silent}
     ${AndIf} $ClosedCopies > 0
-        Exec '"$INSTDIR\${EXE}"'
+        Call StartProgram
     ${EndIf}
 SectionEnd
 
