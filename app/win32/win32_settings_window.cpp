@@ -115,9 +115,19 @@ void SettingsWindow::CreateParams(DWORD& style, DWORD& exStyle, RECT& bounds) co
     style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
     exStyle = WS_EX_CONTROLPARENT;
     const units::DesignBox& w = impl_->design.window;
-    RECT r{0, 0, impl_->scale(w.width), impl_->scale(w.height)};
-    AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    bounds = {w.left, w.top, w.left + (r.right - r.left), w.top + (r.bottom - r.top)};
+    const SIZE client{impl_->scale(w.width), impl_->scale(w.height)};
+    SIZE outer{};
+    if (impl_->profile.scaleLayoutByDpi) {
+        // Caption and borders at the dpi the layout is scaled for, the monitor's.
+        outer = forms::WindowSizeForClient(client, style, exStyle, impl_->scale.dpi);
+    } else {
+        // Measured as the window is made: unaware of dpi where the system stretches it,
+        // else at the system's dpi.
+        RECT r{0, 0, client.cx, client.cy};
+        AdjustWindowRectEx(&r, style, FALSE, exStyle);
+        outer = {r.right - r.left, r.bottom - r.top};
+    }
+    bounds = {w.left, w.top, w.left + outer.cx, w.top + outer.cy};
 }
 
 void SettingsWindow::Create(HWND window) {
