@@ -85,7 +85,7 @@ TfrmMain::TfrmMain(forms::TComponent* owner)
     }
     // The setup program asks with normal rights, also a copy run as administrator.
     forms::AcceptFromLowerIntegrity(Handle(), Product().closeRequestMessage);
-    trayIcon_ = new forms::TTrayIcon(this, Handle(), kTrayIconId, kTrayCallback, window_->Icon(), Product().trayTip);
+    trayIcon_ = new forms::TTrayIcon(this, Handle(), kTrayIconId, kTrayCallback, window_->TrayIcon(), Product().trayTip);
 }
 
 // The tray icon, a component of the form, leaves with it.

@@ -57,7 +57,9 @@ struct SettingsWindow::Impl final : units::SettingsWindowView {
     forms::TScale scale;
     core::SettingsControls values;  // held here until the controls exist
     units::SettingsWindowRules rules;
-    mutable forms::OwnedIcon icon;
+    mutable forms::OwnedIcon trayIcon;
+    forms::OwnedIcon smallIcon;  // the caption's
+    forms::OwnedIcon largeIcon;  // Alt+Tab's
     std::unique_ptr<forms::TFont> font;
     std::unique_ptr<forms::TFont> linkFont;
     std::vector<forms::TComponent*> made;  // components made here, freed here
@@ -91,6 +93,19 @@ struct SettingsWindow::Impl final : units::SettingsWindowView {
         lbHomePage->SetFont(link->Handle());
         font = std::move(text);
         linkFont = std::move(link);
+    }
+
+    // The window's icons drawn for `dpi`: a size of its own at each scale, not one stretched.
+    void ApplyIcons(HWND window, int dpi) {
+        HINSTANCE instance = forms::Application->Instance();
+        const int small = SmallIconSizeForDpi(dpi), large = LargeIconSizeForDpi(dpi);
+        forms::OwnedIcon newSmall(static_cast<HICON>(LoadImageW(instance, L"TRAY", IMAGE_ICON, small, small, 0)));
+        forms::OwnedIcon newLarge(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, large, large, 0)));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(newSmall.Handle()));
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(newLarge.Handle()));
+        // The window shows the new ones now: the old ones may go.
+        smallIcon = std::move(newSmall);
+        largeIcon = std::move(newLarge);
     }
 
     template <typename T>
@@ -140,8 +155,7 @@ void SettingsWindow::Create(HWND window) {
         L"MS Sans Serif", m.charset,
         {forms::widen(d.groupCaption), forms::widen(d.onTopCaption), forms::widen(d.startupCaption),
          forms::widen(d.labelCaption), forms::widen(d.okCaption), forms::widen(d.linkCaption), L"0123456789"});
-    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon()));
-    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon()));
+    m.ApplyIcons(window, MonitorDpiAt(POINT{d.window.left, d.window.top}));
 
     // Children are created in z-order, top first, which for tab stops is the tab order.
     // The like button lies on the picture, so it comes before it.
@@ -189,8 +203,10 @@ void SettingsWindow::Create(HWND window) {
 
 void SettingsWindow::DpiChanged(int dpi, const RECT& suggested) {
     Impl& m = *impl_;
+    if (!m.bOK) return;
+    m.ApplyIcons(m.form.Handle(), core::EffectiveDpi(dpi));
     // A layout kept in its designed pixels keeps them.
-    if (!m.profile.scaleLayoutByDpi || !m.bOK) return;
+    if (!m.profile.scaleLayoutByDpi) return;
     const Design& d = m.design;
     const forms::TScale before = m.scale;
     m.scale = forms::TScale{core::EffectiveDpi(dpi)};
@@ -226,10 +242,13 @@ void SettingsWindow::Set(const core::SettingsControls& settings) {
     m.sedFly->SetValue(core::SpinValue(settings.countText, m.profile.minCreatures));
 }
 
-HICON SettingsWindow::Icon() const {
-    if (!impl_->icon)
-        impl_->icon.Reset(static_cast<HICON>(LoadImageW(forms::Application->Instance(), L"TRAY", IMAGE_ICON, 16, 16, 0)));
-    return impl_->icon.Handle();
+HICON SettingsWindow::TrayIcon() const {
+    if (!impl_->trayIcon) {
+        const int size = SmallIconSizeForDpi(PrimaryMonitorDpi());
+        impl_->trayIcon.Reset(
+            static_cast<HICON>(LoadImageW(forms::Application->Instance(), L"TRAY", IMAGE_ICON, size, size, 0)));
+    }
+    return impl_->trayIcon.Handle();
 }
 
 void SettingsWindow::FormShow() {

@@ -30,8 +30,8 @@ public:
     core::SettingsControls Get() const;
     void Set(const core::SettingsControls& settings);
 
-    // The 16 x 16 icon of the window, also the tray icon.
-    HICON Icon() const;
+    // The program's tray icon, at the size the taskbar (on the primary monitor) asks for.
+    HICON TrayIcon() const;
 
     void FormShow();
     void FormHide();

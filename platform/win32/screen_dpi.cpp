@@ -9,6 +9,7 @@ namespace {
 // Looked up at run time: older systems lack them, and the exe must start there.
 using DpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 using ThreadDpiContextFn = void*(WINAPI*)(void*);
+using MetricForDpiFn = int(WINAPI*)(int, UINT);
 
 constexpr int kEffectiveDpi = 0;                                 // MDT_EFFECTIVE_DPI
 void* const kUnawareContext = reinterpret_cast<void*>(-1);       // DPI_AWARENESS_CONTEXT_UNAWARE
@@ -82,6 +83,23 @@ POINT ScreenCentreForDpi(int dpi) {
 }
 
 POINT ScreenPointForDpi(int left, int top, int dpi) { return {core::ScaleForDpi(left, dpi), core::ScaleForDpi(top, dpi)}; }
+
+namespace {
+
+// Before Windows 10 1607 the system's metrics are those of its own dpi, the only one there
+// is to ask for: scaled from there.
+int MetricForDpi(int metric, int dpi) {
+    static const auto forDpi = reinterpret_cast<MetricForDpiFn>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi"));
+    if (forDpi) return forDpi(metric, static_cast<UINT>(dpi));
+    return MulDiv(GetSystemMetrics(metric), dpi, ScreenDpi());
+}
+
+}  // namespace
+
+int SmallIconSizeForDpi(int dpi) { return MetricForDpi(SM_CXSMICON, dpi); }
+
+int LargeIconSizeForDpi(int dpi) { return MetricForDpi(SM_CXICON, dpi); }
 
 DpiUnawareScope::DpiUnawareScope(bool active) {
     if (!active) return;
