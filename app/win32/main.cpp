@@ -73,16 +73,11 @@ TfrmMain::TfrmMain(forms::TComponent* owner)
     OnShow = [this] { window_->FormShow(); };
     OnHide = [this] { window_->FormHide(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    {
-        // A window whose layout is not scaled is left to the system to stretch on a scaled
-        // screen: its frame is measured, and it and its controls made, unaware of dpi.
-        DpiUnawareScope unaware(!Product().scaleLayoutByDpi);
-        DWORD style = 0, exStyle = 0;
-        RECT bounds{};
-        window_->CreateParams(style, exStyle, bounds);
-        SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
-        Handle();  // the close request and the tray callback must find the window from the start
-    }
+    DWORD style = 0, exStyle = 0;
+    RECT bounds{};
+    window_->CreateParams(style, exStyle, bounds);
+    SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    Handle();  // the close request and the tray callback must find the window from the start
     // The setup program asks with normal rights, also a copy run as administrator.
     forms::AcceptFromLowerIntegrity(Handle(), Product().closeRequestMessage);
     trayIcon_ = new forms::TTrayIcon(this, Handle(), kTrayIconId, kTrayCallback, window_->TrayIcon(), Product().trayTip);

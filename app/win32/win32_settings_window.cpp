@@ -38,7 +38,7 @@ struct SettingsWindow::Impl final : units::SettingsWindowView {
         : form(f),
           profile(p),
           design(DesignOf(p)),
-          scale(p.scaleLayoutByDpi ? LayoutScale(DesignOf(p)) : forms::TScale{}),
+          scale(LayoutScale(DesignOf(p))),
           values(core::DefaultSettings(p)),
           rules(DesignOf(p).picture, *this, owner) {}
 
@@ -131,17 +131,8 @@ void SettingsWindow::CreateParams(DWORD& style, DWORD& exStyle, RECT& bounds) co
     exStyle = WS_EX_CONTROLPARENT;
     const units::DesignBox& w = impl_->design.window;
     const SIZE client{impl_->scale(w.width), impl_->scale(w.height)};
-    SIZE outer{};
-    if (impl_->profile.scaleLayoutByDpi) {
-        // Caption and borders at the dpi the layout is scaled for, the monitor's.
-        outer = forms::WindowSizeForClient(client, style, exStyle, impl_->scale.dpi);
-    } else {
-        // Measured as the window is made: unaware of dpi where the system stretches it,
-        // else at the system's dpi.
-        RECT r{0, 0, client.cx, client.cy};
-        AdjustWindowRectEx(&r, style, FALSE, exStyle);
-        outer = {r.right - r.left, r.bottom - r.top};
-    }
+    // Caption and borders at the dpi the layout is scaled for, the monitor's.
+    const SIZE outer = forms::WindowSizeForClient(client, style, exStyle, impl_->scale.dpi);
     bounds = {w.left, w.top, w.left + outer.cx, w.top + outer.cy};
 }
 
@@ -205,8 +196,6 @@ void SettingsWindow::DpiChanged(int dpi, const RECT& suggested) {
     Impl& m = *impl_;
     if (!m.bOK) return;
     m.ApplyIcons(m.form.Handle(), core::EffectiveDpi(dpi));
-    // A layout kept in its designed pixels keeps them.
-    if (!m.profile.scaleLayoutByDpi) return;
     const Design& d = m.design;
     const forms::TScale before = m.scale;
     m.scale = forms::TScale{core::EffectiveDpi(dpi)};

@@ -22,9 +22,8 @@ public:
     void CreateParams(DWORD& style, DWORD& exStyle, RECT& bounds) const;
     // Builds the controls once the window exists.
     void Create(HWND window);
-    // WM_DPICHANGED: a scaled layout is laid out and its fonts made again for the new
-    // dpi, and the window takes the rectangle the system suggests. A layout kept in its
-    // designed pixels ignores it.
+    // WM_DPICHANGED: the layout is laid out, its fonts and icons made again for the new
+    // dpi, and the window takes the rectangle the system suggests.
     void DpiChanged(int dpi, const RECT& suggested);
 
     core::SettingsControls Get() const;
