@@ -19,6 +19,9 @@ SetCompressor /SOLID /FINAL lzma
 SetDateSave off
 RequestExecutionLevel user
 ManifestSupportedOS all
+; Pages drawn at the screen's dpi, sharp at 150 %: Windows would otherwise enlarge them as
+; a picture. The pages' picture is stretched to its place (the default of its page).
+ManifestDPIAware true
 
 !include LogicLib.nsh
 !include FileFunc.nsh
