@@ -103,6 +103,21 @@ Function .onInit
         SetErrorLevel 2
         Quit
     ${EndIf}
+    ; A copy installed for every user of this computer (either registry view): a second one
+    ; for this user alone would start twice at log-in and show twice in Apps and features.
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "UninstallString"
+    ${If} $0 == ""
+        SetRegView 64
+        ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "UninstallString"
+        SetRegView default
+    ${EndIf}
+    ${If} $0 != ""
+        MessageBox MB_OK|MB_ICONSTOP \
+            "${PRODUCT} is already installed for all users of this computer.$\n$\nUse that copy, or remove it first (Settings, Apps), then run Setup again to install ${PRODUCT} for you alone." \
+            /SD IDOK
+        SetErrorLevel 2
+        Quit
+    ${EndIf}
     Pop $3
     Pop $2
     Pop $1
@@ -202,9 +217,89 @@ FunctionEnd
 !insertmacro CLOSE_RUNNING_COPIES ""
 !insertmacro CLOSE_RUNNING_COPIES "un."
 
+; An upgrade into another folder than the last install's: the copy there goes (its files,
+; and the folder when nothing else is left in it), and a Run value naming it names the new
+; one instead, so that nothing orphaned starts at log-in and "Load on startup" stays as the
+; user chose. The shortcut is made again for the new folder.
+Function RemoveCopyElsewhere
+    Push $0
+    Push $1
+    Push $2
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 != ""
+        StrCpy $1 $0
+        System::Call 'kernel32::GetLongPathNameW(w r0, w .r1, i ${NSIS_MAX_STRLEN}) i'
+        StrCpy $2 "$INSTDIR"
+        System::Call 'kernel32::GetLongPathNameW(w "$INSTDIR", w .r2, i ${NSIS_MAX_STRLEN}) i'
+        ${If} $1 != $2
+        ${AndIf} ${FileExists} "$0\${EXE}"
+            DetailPrint "Removing the copy in $0"
+            Push "$0\${EXE}"
+            Call RunValueNames
+            Pop $1
+            ${If} $1 = 1
+                WriteRegStr HKCU "${RUN_KEY}" "${RUN_VALUE}" '"$INSTDIR\${EXE}"'
+            ${EndIf}
+            Delete "$0\${EXE}"
+            Delete "$0\LICENSE.txt"
+            Delete "$0\README.txt"
+            Delete "$0\${UNINSTALLER}"
+            RMDir "$0"
+        ${EndIf}
+    ${EndIf}
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; Whether the product's Run value names the exe whose path is on the stack, quoted or
+; not: pushes 1 or 0. Both are taken as long names, so "PROGRA~1" and the like compare
+; equal; case does not matter.
+!macro RUN_VALUE_NAMES UN
+Function ${UN}RunValueNames
+    Exch $2
+    Push $0
+    Push $1
+    Push $3
+    Push $4
+    StrCpy $4 0
+    ReadRegStr $0 HKCU "${RUN_KEY}" "${RUN_VALUE}"
+    StrCpy $1 $0 1
+    ${If} $1 == '"'
+        StrCpy $0 $0 "" 1
+        StrCpy $1 $0 1 -1
+        ${If} $1 == '"'
+            StrCpy $0 $0 -1
+        ${EndIf}
+    ${EndIf}
+    ${If} $0 != ""
+        System::Call 'kernel32::GetLongPathNameW(w r0, w .r1, i ${NSIS_MAX_STRLEN}) i .r3'
+        ${If} $3 <> 0
+            StrCpy $0 $1
+        ${EndIf}
+        System::Call 'kernel32::GetLongPathNameW(w r2, w .r1, i ${NSIS_MAX_STRLEN}) i .r3'
+        ${If} $3 <> 0
+            StrCpy $2 $1
+        ${EndIf}
+        ${If} $0 == $2
+            StrCpy $4 1
+        ${EndIf}
+    ${EndIf}
+    StrCpy $2 $4
+    Pop $4
+    Pop $3
+    Pop $1
+    Pop $0
+    Exch $2
+FunctionEnd
+!macroend
+!insertmacro RUN_VALUE_NAMES ""
+!insertmacro RUN_VALUE_NAMES "un."
+
 Section "${PRODUCT}"
     SetShellVarContext current
     Call CloseRunningCopies
+    Call RemoveCopyElsewhere
 
     SetOutPath "$INSTDIR"
     File "${STAGE}/${EXE}"
@@ -246,29 +341,11 @@ Section "Uninstall"
     keep_settings:
 
     ; "Load on startup" of this installation goes; one of a copy elsewhere stays.
-    ReadRegStr $0 HKCU "${RUN_KEY}" "${RUN_VALUE}"
-    StrCpy $1 $0 1
-    ${If} $1 == '"'
-        StrCpy $0 $0 "" 1
-        StrCpy $1 $0 1 -1
-        ${If} $1 == '"'
-            StrCpy $0 $0 -1
-        ${EndIf}
-    ${EndIf}
-    ${If} $0 != ""
-        ; Both as long names, so "PROGRA~1" and the like compare equal; case does not matter.
-        System::Call 'kernel32::GetLongPathNameW(w r0, w .r1, i ${NSIS_MAX_STRLEN}) i .r3'
-        ${If} $3 <> 0
-            StrCpy $0 $1
-        ${EndIf}
-        StrCpy $2 "$INSTDIR\${EXE}"
-        System::Call 'kernel32::GetLongPathNameW(w r2, w .r1, i ${NSIS_MAX_STRLEN}) i .r3'
-        ${If} $3 <> 0
-            StrCpy $2 $1
-        ${EndIf}
-        ${If} $0 == $2
-            DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
-        ${EndIf}
+    Push "$INSTDIR\${EXE}"
+    Call un.RunValueNames
+    Pop $0
+    ${If} $0 = 1
+        DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
     ${EndIf}
 
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
