@@ -12,6 +12,7 @@
 ;   ICON           the program's icon (.ico), also the setup program's
 ;   WIZARD_BITMAP  the picture of the first and last pages (164 x 314 BMP)
 ;   OUTFILE        the setup program to write
+;   SIGN_FILE      the script that signs a file in place when a release is signed
 
 Unicode true
 SetCompressor /SOLID /FINAL lzma
@@ -22,6 +23,9 @@ ManifestSupportedOS all
 ; Pages drawn at the screen's dpi, sharp at 150 %: Windows would otherwise enlarge them as
 ; a picture. The pages' picture is stretched to its place (the default of its page).
 ManifestDPIAware true
+; The uninstaller as written into the setup program, then the setup program itself.
+!uninstfinalize '"${SIGN_FILE}" "%1"'
+!finalize '"${SIGN_FILE}" "%1"'
 
 !include LogicLib.nsh
 !include FileFunc.nsh
