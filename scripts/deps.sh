@@ -23,8 +23,8 @@ packages=(
     openbox xcompmgr python3-xlib
     # benchmark: the peer measured beside ours
     xpenguins
-    # setup programs (scripts/package.sh)
-    nsis
+    # setup programs (scripts/package.sh); signed releases (--sign) and their test
+    nsis osslsigncode openssl
 
     # --- Linux desktop parts: settings file and autostart, tray icon and menu, settings window ---
     # build: GTK 3 (and with it GLib, GIO and GDBus); the SVG loader GTK only recommends,

@@ -22,12 +22,14 @@ void ControlSequence::AddFromMenu() { side_.AddCreature(MenuAddOnTop(profile_, s
 
 bool ControlSequence::WithdrawAndSave() {
     side_.WithdrawTrayIcon();
+    iconWithdrawn_ = true;
     try {
         side_.SaveSettings();
         return true;
     } catch (const std::exception& e) {
         side_.ReportError(e);
         side_.RestoreTrayIcon();
+        iconWithdrawn_ = false;
         return false;
     }
 }
@@ -52,6 +54,12 @@ void ControlSequence::ForcedEnd() {
         return;
     }
     side_.End(kCloseCode);
+}
+
+void ControlSequence::SessionGoesOn() {
+    if (!iconWithdrawn_) return;
+    side_.RestoreTrayIcon();
+    iconWithdrawn_ = false;
 }
 
 }  // namespace units

@@ -60,6 +60,9 @@ public:
     // any more): the tray icon withdrawn, the settings saved, the end with 0; a save
     // that fails is reported and the end comes all the same, with 1.
     void ForcedEnd();
+    // The session goes on after a close query (a shutdown or sign-out called off): the
+    // tray icon the query withdrew is back, and with it every way to reach the program.
+    void SessionGoesOn();
 
 private:
     void AddFromMenu();
@@ -67,6 +70,7 @@ private:
 
     const core::ProductProfile& profile_;
     ControlSide& side_;
+    bool iconWithdrawn_ = false;
 };
 
 }  // namespace units

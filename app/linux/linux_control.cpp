@@ -92,7 +92,7 @@ int DesktopControl::Run() {
     linux_session::SessionEndEvents events;
     events.queryEnd = [this] { return sequence_.CloseQuery(); };
     events.end = [this] { sequence_.Close(); };
-    events.cancelled = [this] { RestoreTrayIcon(); };
+    events.cancelled = [this] { sequence_.SessionGoesOn(); };
     // The desktop's session manager on the bus when there is one: it may speak XSMP as
     // well, and one client of it is enough.
     busSessionManager_ = std::make_unique<linux_session::DBusSessionClient>(core::LowerCaseName(profile_), events);

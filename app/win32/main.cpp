@@ -5,6 +5,7 @@
 #include "forms/application.h"
 #include "forms/dialogs.h"
 #include "forms/gdi.h"
+#include "forms/message_filter.h"
 #include "forms/registry.h"
 #include "open_page.h"
 #include "product.h"
@@ -72,17 +73,14 @@ TfrmMain::TfrmMain(forms::TComponent* owner)
     OnShow = [this] { window_->FormShow(); };
     OnHide = [this] { window_->FormHide(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    {
-        // A window whose layout is not scaled is left to the system to stretch on a scaled
-        // screen: its frame is measured, and it and its controls made, unaware of dpi.
-        DpiUnawareScope unaware(!Product().scaleLayoutByDpi);
-        DWORD style = 0, exStyle = 0;
-        RECT bounds{};
-        window_->CreateParams(style, exStyle, bounds);
-        SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
-        Handle();  // the close request and the tray callback must find the window from the start
-    }
-    trayIcon_ = new forms::TTrayIcon(this, Handle(), kTrayIconId, kTrayCallback, window_->Icon(), Product().trayTip);
+    DWORD style = 0, exStyle = 0;
+    RECT bounds{};
+    window_->CreateParams(style, exStyle, bounds);
+    SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    Handle();  // the close request and the tray callback must find the window from the start
+    // The setup program asks with normal rights, also a copy run as administrator.
+    forms::AcceptFromLowerIntegrity(Handle(), Product().closeRequestMessage);
+    trayIcon_ = new forms::TTrayIcon(this, Handle(), kTrayIconId, kTrayCallback, window_->TrayIcon(), Product().trayTip);
 }
 
 // The tray icon, a component of the form, leaves with it.
@@ -221,6 +219,14 @@ LRESULT TfrmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CONTEXTMENU:
         WMContextMenu(lp);
         return 0;
+    case WM_ENDSESSION:
+        // Called off (another program refused, or the user cancelled): the close query's
+        // withdrawn icon comes back. Going ahead, the form ends the program.
+        if (!wp) {
+            sequence_->SessionGoesOn();
+            return 0;
+        }
+        break;
     case WM_DPICHANGED:
         // Both axes have the same dpi.
         window_->DpiChanged(LOWORD(wp), *reinterpret_cast<const RECT*>(lp));

@@ -3,6 +3,7 @@
 #include "base/random.h"
 #include "forms/application.h"
 #include "forms/dialogs.h"
+#include "forms/system_library.h"
 #include "main.h"
 #include "product.h"
 
@@ -17,6 +18,8 @@ std::uint32_t PerformanceCounterSeed() {
 }  // namespace
 
 int RunProgram(HINSTANCE instance, const core::ProductProfile& profile) {
+    // Before anything loads a library by name: none is taken from the exe's folder.
+    forms::KeepLibrarySearchInSystemFolder();
     SetProduct(profile);
     core::ProcessRandom().SetSeedSource(PerformanceCounterSeed);
     forms::SetOkCaption(profile.okCaption);

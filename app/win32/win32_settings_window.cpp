@@ -38,7 +38,7 @@ struct SettingsWindow::Impl final : units::SettingsWindowView {
         : form(f),
           profile(p),
           design(DesignOf(p)),
-          scale(p.scaleLayoutByDpi ? LayoutScale(DesignOf(p)) : forms::TScale{}),
+          scale(LayoutScale(DesignOf(p))),
           values(core::DefaultSettings(p)),
           rules(DesignOf(p).picture, *this, owner) {}
 
@@ -57,7 +57,9 @@ struct SettingsWindow::Impl final : units::SettingsWindowView {
     forms::TScale scale;
     core::SettingsControls values;  // held here until the controls exist
     units::SettingsWindowRules rules;
-    mutable forms::OwnedIcon icon;
+    mutable forms::OwnedIcon trayIcon;
+    forms::OwnedIcon smallIcon;  // the caption's
+    forms::OwnedIcon largeIcon;  // Alt+Tab's
     std::unique_ptr<forms::TFont> font;
     std::unique_ptr<forms::TFont> linkFont;
     std::vector<forms::TComponent*> made;  // components made here, freed here
@@ -93,6 +95,19 @@ struct SettingsWindow::Impl final : units::SettingsWindowView {
         linkFont = std::move(link);
     }
 
+    // The window's icons drawn for `dpi`: a size of its own at each scale, not one stretched.
+    void ApplyIcons(HWND window, int dpi) {
+        HINSTANCE instance = forms::Application->Instance();
+        const int small = SmallIconSizeForDpi(dpi), large = LargeIconSizeForDpi(dpi);
+        forms::OwnedIcon newSmall(static_cast<HICON>(LoadImageW(instance, L"TRAY", IMAGE_ICON, small, small, 0)));
+        forms::OwnedIcon newLarge(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, large, large, 0)));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(newSmall.Handle()));
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(newLarge.Handle()));
+        // The window shows the new ones now: the old ones may go.
+        smallIcon = std::move(newSmall);
+        largeIcon = std::move(newLarge);
+    }
+
     template <typename T>
     T* Add(T* component, const char* name) {
         made.push_back(component);
@@ -115,9 +130,10 @@ void SettingsWindow::CreateParams(DWORD& style, DWORD& exStyle, RECT& bounds) co
     style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
     exStyle = WS_EX_CONTROLPARENT;
     const units::DesignBox& w = impl_->design.window;
-    RECT r{0, 0, impl_->scale(w.width), impl_->scale(w.height)};
-    AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    bounds = {w.left, w.top, w.left + (r.right - r.left), w.top + (r.bottom - r.top)};
+    const SIZE client{impl_->scale(w.width), impl_->scale(w.height)};
+    // Caption and borders at the dpi the layout is scaled for, the monitor's.
+    const SIZE outer = forms::WindowSizeForClient(client, style, exStyle, impl_->scale.dpi);
+    bounds = {w.left, w.top, w.left + outer.cx, w.top + outer.cy};
 }
 
 void SettingsWindow::Create(HWND window) {
@@ -130,8 +146,7 @@ void SettingsWindow::Create(HWND window) {
         L"MS Sans Serif", m.charset,
         {forms::widen(d.groupCaption), forms::widen(d.onTopCaption), forms::widen(d.startupCaption),
          forms::widen(d.labelCaption), forms::widen(d.okCaption), forms::widen(d.linkCaption), L"0123456789"});
-    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon()));
-    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon()));
+    m.ApplyIcons(window, MonitorDpiAt(POINT{d.window.left, d.window.top}));
 
     // Children are created in z-order, top first, which for tab stops is the tab order.
     // The like button lies on the picture, so it comes before it.
@@ -179,8 +194,8 @@ void SettingsWindow::Create(HWND window) {
 
 void SettingsWindow::DpiChanged(int dpi, const RECT& suggested) {
     Impl& m = *impl_;
-    // A layout kept in its designed pixels keeps them.
-    if (!m.profile.scaleLayoutByDpi || !m.bOK) return;
+    if (!m.bOK) return;
+    m.ApplyIcons(m.form.Handle(), core::EffectiveDpi(dpi));
     const Design& d = m.design;
     const forms::TScale before = m.scale;
     m.scale = forms::TScale{core::EffectiveDpi(dpi)};
@@ -216,10 +231,13 @@ void SettingsWindow::Set(const core::SettingsControls& settings) {
     m.sedFly->SetValue(core::SpinValue(settings.countText, m.profile.minCreatures));
 }
 
-HICON SettingsWindow::Icon() const {
-    if (!impl_->icon)
-        impl_->icon.Reset(static_cast<HICON>(LoadImageW(forms::Application->Instance(), L"TRAY", IMAGE_ICON, 16, 16, 0)));
-    return impl_->icon.Handle();
+HICON SettingsWindow::TrayIcon() const {
+    if (!impl_->trayIcon) {
+        const int size = SmallIconSizeForDpi(PrimaryMonitorDpi());
+        impl_->trayIcon.Reset(
+            static_cast<HICON>(LoadImageW(forms::Application->Instance(), L"TRAY", IMAGE_ICON, size, size, 0)));
+    }
+    return impl_->trayIcon.Handle();
 }
 
 void SettingsWindow::FormShow() {

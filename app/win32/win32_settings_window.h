@@ -22,16 +22,15 @@ public:
     void CreateParams(DWORD& style, DWORD& exStyle, RECT& bounds) const;
     // Builds the controls once the window exists.
     void Create(HWND window);
-    // WM_DPICHANGED: a scaled layout is laid out and its fonts made again for the new
-    // dpi, and the window takes the rectangle the system suggests. A layout kept in its
-    // designed pixels ignores it.
+    // WM_DPICHANGED: the layout is laid out, its fonts and icons made again for the new
+    // dpi, and the window takes the rectangle the system suggests.
     void DpiChanged(int dpi, const RECT& suggested);
 
     core::SettingsControls Get() const;
     void Set(const core::SettingsControls& settings);
 
-    // The 16 x 16 icon of the window, also the tray icon.
-    HICON Icon() const;
+    // The program's tray icon, at the size the taskbar (on the primary monitor) asks for.
+    HICON TrayIcon() const;
 
     void FormShow();
     void FormHide();

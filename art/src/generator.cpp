@@ -60,6 +60,15 @@ RgbaImage likePicture(RgbaImage glyph) {
     return glyph;
 }
 
+// The program icon (app.ico) and the tray and window icon (tray.ico) as Windows files.
+void writeWindowsIcons(const fs::path& programDir, RgbaImage (*icon)(int)) {
+    std::vector<RgbaImage> images{icon(kProgramIconLargest)};
+    for (int size : kWindowsIconSizes) images.push_back(icon(size));
+    writeFile(programDir / "app.ico", encodeIco(images));
+    images.erase(images.begin());
+    writeFile(programDir / "tray.ico", encodeIco(images));
+}
+
 // The icon as PNGs of the sizes desktops ask for (tray, menus, launchers).
 void writeIconPngs(const fs::path& programDir, RgbaImage (*icon)(int)) {
     const fs::path dir = programDir / "icons";
@@ -184,8 +193,7 @@ void generateZorvane(const fs::path& dir) {
                                      size, 1, 0),
                         kSoftware));
 
-    writeFile(dir / "app.ico", encodeIco({butterflyIcon(48), butterflyIcon(32), butterflyIcon(16)}));
-    writeFile(dir / "tray.ico", encodeIco({butterflyIcon(16)}));
+    writeWindowsIcons(dir, butterflyIcon);
     writeFile(dir / "picture.png", encodePng(settingsPicture(), kSoftware));
     writeFile(dir / "like.bmp", encodeBmp8(likeGlyph(Program::Zorvane)));
     writeFile(dir / "like.png", encodePng(likePicture(likeGlyph(Program::Zorvane)), kSoftware));
@@ -216,8 +224,7 @@ void generateQuellum(const fs::path& dir) {
               encodePng(contactSheet(rows, {std::begin(core::kFlyCourseSteps), std::end(core::kFlyCourseSteps)}, size, 2, 6),
                         kSoftware));
 
-    writeFile(dir / "app.ico", encodeIco({flyIcon(48), flyIcon(16)}));
-    writeFile(dir / "tray.ico", encodeIco({flyIcon(16)}));
+    writeWindowsIcons(dir, flyIcon);
     writeFile(dir / "like.bmp", encodeBmp8(likeGlyph(Program::Quellum)));
     writeFile(dir / "like.png", encodePng(likePicture(likeGlyph(Program::Quellum)), kSoftware));
     writeIconPngs(dir, flyIcon);

@@ -5,11 +5,12 @@
 //   zorvane/frames/<phase>_<course>@2x.png   the same at 280x280
 //   zorvane/frames.rc                     LANGUAGE 0, 0 and then one line a frame:
 //                                         L"1_1" RCDATA "<absolute path>"
-//   zorvane/app.ico (48, 32, 16), zorvane/tray.ico (16), zorvane/picture.png (128x175),
+//   zorvane/app.ico (256, 48, 40, 32, 24, 20, 16), zorvane/tray.ico (the same but 256),
+//   zorvane/picture.png (128x175),
 //   zorvane/like.bmp (49x23, 8 bits), zorvane/contact_sheet.png (for review)
 //   quellum/frames/<course>_<phase>.png and L<course>_<phase>.png   88 frames, 60x60 RGBA,
 //   and each also as <name>@2x.png at 120x120
-//   quellum/frames.rc, quellum/app.ico (48, 16), quellum/tray.ico (16),
+//   quellum/frames.rc, quellum/app.ico and quellum/tray.ico (as Zorvane's),
 //   quellum/like.bmp, quellum/contact_sheet.png
 //   and in both folders like.png (the glyph with alpha) and icons/<size>.png
 // The output is the same, byte for byte, on every run.

@@ -188,8 +188,8 @@ TEST_P(IconTest, ClassicEntriesOf32BitBgraWithAMaskThatMatchesTheAlpha) {
         SCOPED_TRACE(std::string(c.file) + " entry " + std::to_string(i));
         const std::uint8_t* entry = &ico[6 + 16 * i];
         const int size = c.sizes[i];
-        EXPECT_EQ(entry[0], size);
-        EXPECT_EQ(entry[1], size);
+        EXPECT_EQ(entry[0], size & 0xff);  // 256 is written as 0
+        EXPECT_EQ(entry[1], size & 0xff);
         EXPECT_EQ(le16(entry + 4), 1);   // planes
         EXPECT_EQ(le16(entry + 6), 32);  // bits per pixel
         const std::uint32_t bytes = le32(entry + 8), offset = le32(entry + 12);
@@ -226,10 +226,10 @@ TEST_P(IconTest, ClassicEntriesOf32BitBgraWithAMaskThatMatchesTheAlpha) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, IconTest,
-                         ::testing::Values(IconCase{"zorvane/app.ico", {48, 32, 16}},
-                                           IconCase{"zorvane/tray.ico", {16}},
-                                           IconCase{"quellum/app.ico", {48, 16}},
-                                           IconCase{"quellum/tray.ico", {16}}),
+                         ::testing::Values(IconCase{"zorvane/app.ico", {256, 48, 40, 32, 24, 20, 16}},
+                                           IconCase{"zorvane/tray.ico", {48, 40, 32, 24, 20, 16}},
+                                           IconCase{"quellum/app.ico", {256, 48, 40, 32, 24, 20, 16}},
+                                           IconCase{"quellum/tray.ico", {48, 40, 32, 24, 20, 16}}),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');

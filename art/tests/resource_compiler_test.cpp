@@ -59,7 +59,7 @@ std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.en
 struct Program {
     const char* dir;
     const core::ProductProfile& (*profile)();
-    int appIconImages;
+    int iconImages;  // of both icons
 };
 
 void PrintTo(const Program& p, std::ostream* os) { *os << p.dir; }
@@ -110,14 +110,14 @@ TEST_P(ResourceCompilerTest, FramesBecomeNeutralRcdataOfTheirNamesAndIconsAndGly
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(rcdata, expected);
     EXPECT_EQ(counts[u"#14"], 2);                           // two icon groups
-    EXPECT_EQ(counts[u"#3"], program.appIconImages + 1);    // their images
+    EXPECT_EQ(counts[u"#3"], program.iconImages);         // their images
     EXPECT_EQ(counts[u"#2"], 1);                            // the bitmap
 #endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ResourceCompilerTest,
-                         ::testing::Values(Program{"zorvane", core::ZorvaneProfile, 3},
-                                           Program{"quellum", core::QuellumProfile, 2}),
+                         ::testing::Values(Program{"zorvane", core::ZorvaneProfile, 7 + 6},
+                                           Program{"quellum", core::QuellumProfile, 7 + 6}),
                          [](const auto& info) { return std::string(info.param.dir); });
 
 }  // namespace

@@ -30,7 +30,6 @@ const ProductProfile& ZorvaneProfile() {
         "/",
         "/zorvanelike.html",
         false,
-        true,
         "OK",
     };
     return p;
@@ -57,7 +56,6 @@ const ProductProfile& QuellumProfile() {
         "/",
         "/quellumlikeit.html",
         true,
-        false,
         "\xE7\xA1\xAE\xE5\xAE\x9A",  // "确定"
     };
     return p;

@@ -33,7 +33,6 @@ struct ProductProfile {
     const char* homePagePath;
     const char* likePagePath;
     bool chineseTexts;               // GB2312 character set for the control window
-    bool scaleLayoutByDpi;
     const char* okCaption;           // the only button of message boxes
 };
 

@@ -1,5 +1,6 @@
 #include "screen_dpi.h"
 
+#include "forms/system_library.h"
 #include "frame/frame_scale.h"
 #include "product.h"
 
@@ -7,33 +8,15 @@ namespace {
 
 // Looked up at run time: older systems lack them, and the exe must start there.
 using DpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-using ThreadDpiContextFn = void*(WINAPI*)(void*);
+using MetricForDpiFn = int(WINAPI*)(int, UINT);
 
-constexpr int kEffectiveDpi = 0;                                 // MDT_EFFECTIVE_DPI
-void* const kUnawareContext = reinterpret_cast<void*>(-1);       // DPI_AWARENESS_CONTEXT_UNAWARE
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
 
 DpiForMonitorFn DpiForMonitor() {
     static const DpiForMonitorFn fn = [] {
-        HMODULE shcore = LoadLibraryW(L"shcore.dll");
+        HMODULE shcore = forms::LoadSystemLibrary(L"shcore.dll");
         return shcore ? reinterpret_cast<DpiForMonitorFn>(GetProcAddress(shcore, "GetDpiForMonitor")) : nullptr;
     }();
-    return fn;
-}
-
-// Wine has the call but does not stretch an unaware window: it draws it at its designed
-// size while telling the pointer it is larger, so no click lands on its controls. There
-// the window stays aware of dpi, unscaled and usable.
-bool SystemStretchesUnawareWindows() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return !(ntdll && GetProcAddress(ntdll, "wine_get_version"));
-}
-
-ThreadDpiContextFn SetThreadDpiContext() {
-    static const ThreadDpiContextFn fn =
-        SystemStretchesUnawareWindows()
-            ? reinterpret_cast<ThreadDpiContextFn>(
-                  GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext"))
-            : nullptr;
     return fn;
 }
 
@@ -82,14 +65,22 @@ POINT ScreenCentreForDpi(int dpi) {
 
 POINT ScreenPointForDpi(int left, int top, int dpi) { return {core::ScaleForDpi(left, dpi), core::ScaleForDpi(top, dpi)}; }
 
-DpiUnawareScope::DpiUnawareScope(bool active) {
-    if (!active) return;
-    if (ThreadDpiContextFn set = SetThreadDpiContext()) previous_ = set(kUnawareContext);
+namespace {
+
+// Before Windows 10 1607 the system's metrics are those of its own dpi, the only one there
+// is to ask for: scaled from there.
+int MetricForDpi(int metric, int dpi) {
+    static const auto forDpi = reinterpret_cast<MetricForDpiFn>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi"));
+    if (forDpi) return forDpi(metric, static_cast<UINT>(dpi));
+    return MulDiv(GetSystemMetrics(metric), dpi, ScreenDpi());
 }
 
-DpiUnawareScope::~DpiUnawareScope() {
-    if (previous_) SetThreadDpiContext()(previous_);
-}
+}  // namespace
+
+int SmallIconSizeForDpi(int dpi) { return MetricForDpi(SM_CXSMICON, dpi); }
+
+int LargeIconSizeForDpi(int dpi) { return MetricForDpi(SM_CXICON, dpi); }
 
 const PreparedFrame& PreparedFrameForDpi(const std::string& name, int dpi) {
     const core::FrameChoice choice = core::FrameChoiceForDpi(Product().frameSize, dpi);

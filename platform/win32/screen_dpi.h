@@ -31,17 +31,7 @@ POINT ScreenPointForDpi(int left, int top, int dpi);
 // from the double-size frames at the scaled size; each prepared once.
 const PreparedFrame& PreparedFrameForDpi(const std::string& name, int dpi);
 
-// While alive, windows this thread creates are unaware of dpi, so the system stretches
-// them on a scaled screen and their layout stays in its designed pixels. Where the
-// system has no per-thread awareness (before Windows 10 1607), or does not stretch such
-// windows (Wine), it does nothing: the process's awareness holds.
-class DpiUnawareScope {
-public:
-    explicit DpiUnawareScope(bool active);
-    ~DpiUnawareScope();
-    DpiUnawareScope(const DpiUnawareScope&) = delete;
-    DpiUnawareScope& operator=(const DpiUnawareScope&) = delete;
-
-private:
-    void* previous_ = nullptr;  // the thread's context before, or null when unchanged
-};
+// The sizes of a small icon (tray, caption) and a large one (Alt+Tab) on a screen of `dpi`,
+// as the system asks for them there.
+int SmallIconSizeForDpi(int dpi);
+int LargeIconSizeForDpi(int dpi);

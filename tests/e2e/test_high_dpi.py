@@ -1,11 +1,11 @@
 """Scaled screens: each in a Wine prefix of its own dpi, one start of Zorvane per dpi (and
 of Quellum at 150 %). Creatures keep their apparent size: windows, places and frames come
 out scaled by dpi / 96, the frames made from the double-size art, and the flight keeps
-within the work area taken in 96-dpi pixels. Zorvane's settings window scales itself;
-Quellum's keeps its pixel layout (Windows stretches it; Wine leaves it unscaled)."""
+within the work area taken in 96-dpi pixels. Both settings windows scale themselves."""
 import unittest
 
-from harness import FrameSet, OnScaledScreen, WineTestCase, scale_for_dpi, unscale_for_dpi, wait_for, xdotool
+from harness import (ADD_ONE, CLOSE_ALL, FrameSet, OnScaledScreen, WineTestCase, scale_for_dpi, unscale_for_dpi, wait_for,
+                     xdotool)
 
 TRAY_CALLBACK = 1025
 WM_LBUTTONDBLCLK = 0x203
@@ -119,17 +119,29 @@ class QuellumAt144Dpi(OnScaledScreen, WineTestCase):
         self.probe("post", control["hwnd"], TRAY_CALLBACK, 0, WM_LBUTTONDBLCLK)
         window = wait_for(lambda: (lambda w: w if w["visible"] else None)(self.probe("window", control["hwnd"])),
                           what="the settings window to show")
-        # Windows stretches it; Wine would draw it unstretched while taking clicks at the
-        # stretched places, so there it stays aware of dpi and keeps its designed pixels,
+        # Its 96-dpi layout multiplied by dpi / 96, every control where the design puts it,
         # and a click on OK at the place the screen shows it does its work.
         self.assertEqual(self.probe("dpi", window["hwnd"]), {"dpi": self.dpi, "awareness": PER_MONITOR})
-        self.assertEqual(size(window["client"]), (280, 169))
+        self.assertEqual(size(window["client"]), (s(280), s(169)))
         ok = next(c for c in self.probe("children", window["hwnd"]) if c["text"] == "确定")
-        self.assertEqual(ok["inparent"], [198, 136, 198 + 75, 136 + 25])
+        self.assertEqual(ok["inparent"], [s(198), s(136), s(198) + s(75), s(136) + s(25)])
         x, y = (ok["rect"][0] + ok["rect"][2]) // 2, (ok["rect"][1] + ok["rect"][3]) // 2
         xdotool("mousemove", x, y, "click", 1)
         wait_for(lambda: not self.probe("window", control["hwnd"])["visible"] or None,
                  what="OK to hide the settings window")
+
+    def test_a_fly_added_from_the_menu_is_per_monitor_aware_scaled_and_sharp(self):
+        frame = scale_for_dpi(self.profile["frame"], self.dpi)
+        self.started()
+        self.choose(CLOSE_ALL)
+        wait_for(lambda: not self.sprite_windows(visible_only=False), what="every fly to go")
+        self.choose(ADD_ONE)
+        [fly] = self.wait_sprites(1)
+        self.assertEqual(self.probe("dpi", fly["hwnd"]), {"dpi": self.dpi, "awareness": PER_MONITOR})
+        self.assertEqual(size(fly["rect"]), (frame, frame))
+        self.assertTrue(self.frames_on_screen(FrameSet(self.program_name, frame)),
+                        f"the fly did not show the exact pixels of a frame made at {frame} x {frame}")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -319,6 +319,32 @@ class InstallerMixin:
         self.assert_uninstalled()
         self.assertIsNone(reg_values(self.profile["key"]), "the settings were kept after No")
 
+    def test_a_copy_installed_for_every_user_is_reported_and_not_installed_again(self):
+        machine_entry = "HKLM" + self.entry[len("HKCU"):]
+        uninstaller = f'"C:\\Program Files\\{self.program_name}\\uninstall.exe"'
+        reg("add", machine_entry, "/v", "UninstallString", "/d", uninstaller, "/f")
+        try:
+            self.assertEqual(self.run_setup("/S"), 2, "the silent setup did not report the other install")
+        finally:
+            reg("delete", machine_entry, "/f", check=False)
+        self.assertIsNone(self.installed_files())
+        self.assertIsNone(reg_values(self.entry))
+
+    def test_an_upgrade_into_another_folder_removes_the_copy_in_the_old_one(self):
+        self.assertEqual(self.run_setup("/S"), 0)
+        reg("add", RUN_KEY, "/v", self.profile["run_value"], "/d", f'"{self.exe}"', "/f")
+        elsewhere = windows_folder("LOCALAPPDATA") + "\\Elsewhere\\" + self.program_name
+        try:
+            self.assertEqual(self.run_setup("/S", "/D=" + elsewhere), 0)
+            self.assertIsNone(self.installed_files(), "the old copy is still there")
+            new_exe = elsewhere + "\\" + f"{self.program_name}.exe"
+            self.assertTrue(unix_path(new_exe).exists())
+            self.assertEqual(reg_values(RUN_KEY)[self.profile["run_value"]], ("REG_SZ", f'"{new_exe}"'))
+            self.assertEqual(reg_values(self.entry)["InstallLocation"], ("REG_SZ", elsewhere))
+            self.assertIn(new_exe.encode("utf-16-le"), self.shortcut.read_bytes(), "the shortcut points elsewhere")
+        finally:
+            shutil.rmtree(unix_path(elsewhere).parent, ignore_errors=True)
+
     # driving the setup program's pages
     def box_asking(self, text):
         for box in self.probe("windows"):

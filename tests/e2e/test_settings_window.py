@@ -44,7 +44,7 @@ LAYOUTS = {
         ],
         home="/", like="/zorvanelike.html"),
     "Quellum": dict(
-        window=(527, 339, 280, 169), scaled=False, bobs=False,
+        window=(527, 339, 280, 169), scaled=True, bobs=False,
         controls=[
             ("like", "TSpeedButton", "", (136, 136, 53, 25)),
             ("group", "Button", "设置", (8, 4, 265, 125)),

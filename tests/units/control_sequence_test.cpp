@@ -100,6 +100,21 @@ TEST(ControlSequence, EachCommandAndEachEndMakesItsCallsInOrder) {
         {"forced end, the save fails: reported, ends all the same", zorvane, true, true,
          [](units::ControlSequence& s) { s.ForcedEnd(); },
          {"withdraw icon", "save", "report Failed to set data for 'OnTop'", "end 1"}},
+        {"close query, then the session goes on: the icon is back, once", quellum, true, false,
+         [](units::ControlSequence& s) {
+             s.CloseQuery();
+             s.SessionGoesOn();
+             s.SessionGoesOn();
+         },
+         {"withdraw icon", "save", "restore icon"}},
+        {"close query whose save failed, then the session goes on: the icon is back already", zorvane, true, true,
+         [](units::ControlSequence& s) {
+             s.CloseQuery();
+             s.SessionGoesOn();
+         },
+         {"withdraw icon", "save", "report Failed to set data for 'OnTop'", "restore icon"}},
+        {"the session goes on with no close query before it", zorvane, true, false,
+         [](units::ControlSequence& s) { s.SessionGoesOn(); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -363,6 +363,36 @@ std::string ManifestOf(const std::wstring& path) {
     return text;
 }
 
+BOOL CALLBACK AddResourceName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) {
+    reinterpret_cast<std::vector<std::wstring>*>(list)->push_back(
+        IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : std::wstring(name));
+    return TRUE;
+}
+
+// The sizes of the images in each icon group of a file, by group name: {"MAINICON":[256,48,...]}.
+std::string IconGroups(const std::wstring& path) {
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return Error("LoadLibraryEx failed");
+    std::vector<std::wstring> names;
+    EnumResourceNamesW(module, MAKEINTRESOURCEW(14), AddResourceName, reinterpret_cast<LONG_PTR>(&names));  // RT_GROUP_ICON
+    std::string out = "{";
+    for (const std::wstring& name : names) {
+        HRSRC found = FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(14));
+        const auto* group = found ? static_cast<const BYTE*>(LockResource(LoadResource(module, found))) : nullptr;
+        if (!group) continue;
+        // A 6-byte header (its count at 4), then 14-byte entries that start with width and height.
+        const int count = group[4] | group[5] << 8;
+        std::string sizes;
+        for (int i = 0; i < count; ++i) {
+            const int width = group[6 + 14 * i];
+            sizes += (i ? "," : "") + std::to_string(width == 0 ? 256 : width);
+        }
+        out += std::string(out.size() > 1 ? "," : "") + Quote(Utf8(name)) + ":[" + sizes + "]";
+    }
+    FreeLibrary(module);
+    return out + "}";
+}
+
 // The full paths of the modules a process has loaded, its exe first.
 std::string Modules(DWORD pid) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
@@ -528,9 +558,10 @@ std::string Run(const std::vector<std::string>& a) {
         return TextMask(arg(1), arg(2), face);
     }
 
-    if (cmd == "version" || cmd == "manifest") {  // version PATH... / manifest PATH...
+    if (cmd == "version" || cmd == "manifest" || cmd == "icongroups") {  // version PATH... / manifest / icongroups
         std::string path;
         for (size_t i = 1; i < a.size(); ++i) path += (i > 1 ? " " : "") + a[i];
+        if (cmd == "icongroups") return IconGroups(Wide(path));
         return cmd == "version" ? VersionInfo(Wide(path)) : ManifestOf(Wide(path));
     }
     if (cmd == "decoy") {  // decoy CLASS CAPTION...: a hidden window that answers no message of its own

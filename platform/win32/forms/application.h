@@ -1,7 +1,7 @@
 #pragma once
 // platform/win32/forms: our own small form layer over Win32 (application, forms, timers,
-// controls, menu, tray icon, registry, GDI owners, message boxes). Includes core/,
-// units/ (the timer queue) and Win32 only.
+// controls, menu, tray icon, message filter, registry, system libraries, GDI owners,
+// message boxes). Includes core/, units/ (the timer queue) and Win32 only.
 #include <windows.h>
 
 #include <exception>

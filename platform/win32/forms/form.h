@@ -88,6 +88,11 @@ private:
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 
+// The outer size of a window of this style whose client area is `client`, its caption and
+// borders measured at `dpi`: the dpi the window is laid out for, which may not be the
+// system's. Where the system measures only at its own dpi (before Windows 10 1607), at that.
+SIZE WindowSizeForClient(SIZE client, DWORD style, DWORD exStyle, int dpi);
+
 // Message numbers private to the layer.
 constexpr UINT WM_FORM_RELEASE = WM_APP + 1;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "forms/message_filter.h"
 #include "forms/timer.h"
 
 namespace forms {
@@ -19,6 +20,8 @@ TTrayIcon::TTrayIcon(TComponent* owner, HWND window, UINT id, UINT callbackMessa
     retry_->SetEnabled(false);
     retry_->SetInterval(kRetryMilliseconds);
     retry_->OnTimer = [this] { Retry(); };
+    // A new shell runs with normal rights, also when this program does not.
+    AcceptFromLowerIntegrity(window, TaskbarCreatedMessage());
 }
 
 TTrayIcon::~TTrayIcon() {

@@ -13,7 +13,8 @@ class TTimer;
 // The program's icon in the notification area, kept reachable: when the shell starts again
 // (Explorer after a crash announces itself with the "TaskbarCreated" message) the icon is
 // added again, and an add that the shell refuses (not ready yet at log-on) is tried again
-// every few seconds for a minute. Only the program's own Delete ends that.
+// every few seconds for a minute (also in a copy run with administrator rights, which
+// lets the shell's announcement through). Only the program's own Delete ends that.
 class TTrayIcon : public TComponent {
 public:
     // The first version of the shell's record (88 bytes): window, id, callback message,
