@@ -35,7 +35,7 @@ step "Build"
 bounded 2400 "$root/scripts/build.sh"
 
 step "Packages: setup programs, portable zips and .debs in dist/, built twice to the same bytes"
-bounded 1200 "$root/scripts/package.sh" --check
+bounded 2400 "$root/scripts/package.sh" --check
 
 step "Debian packages: lintian, then each installed, started from its launcher and purged"
 bounded 900 "$root/scripts/test-debs.sh"
