@@ -28,7 +28,7 @@ BS_DEFPUSHBUTTON, BS_AUTOCHECKBOX, BS_GROUPBOX = 1, 3, 7
 # control to their right (the last number).
 LAYOUTS = {
     "Zorvane": dict(
-        window=(616, 460, 427, 186), scaled=True, bobs=True,
+        window=(616, 460, 427, 186), bobs=True,
         controls=[
             ("like", "TSpeedButton", "", (74, 58, 51, 25)),
             ("picture", "TImage", "", (8, 2, 128, 175)),
@@ -44,7 +44,7 @@ LAYOUTS = {
         ],
         home="/", like="/zorvanelike.html"),
     "Quellum": dict(
-        window=(527, 339, 280, 169), scaled=True, bobs=False,
+        window=(527, 339, 280, 169), bobs=False,
         controls=[
             ("like", "TSpeedButton", "", (136, 136, 53, 25)),
             ("group", "Button", "设置", (8, 4, 265, 125)),
@@ -71,7 +71,7 @@ class SettingsWindowHelpers:
         self.layout = LAYOUTS[self.program_name]
         dpi = self.probe("screen")["dpi"]
         # The program scales as MulDiv does: rounded to the nearest pixel.
-        self.scale = (lambda v: (v * dpi + 48) // 96) if self.layout["scaled"] else (lambda v: v)
+        self.scale = lambda v: (v * dpi + 48) // 96
 
     # helpers
     def open_settings(self):
@@ -271,8 +271,8 @@ class SettingsWindowMixin(SettingsWindowHelpers):
         self.assertTrue(self.probe("window", control["hwnd"])["visible"])
 
     def test_a_dpi_change_lays_the_window_out_again_and_a_change_back_restores_it(self):
-        """As the system tells a window moved to a monitor of another dpi: a scaled layout
-        follows it and takes the suggested rectangle, a pixel layout keeps its pixels."""
+        """As the system tells a window moved to a monitor of another dpi: the layout
+        follows it and takes the suggested rectangle."""
         control = self.open_settings()
         hwnd = control["hwnd"]
         window = self.probe("window", hwnd)
@@ -289,18 +289,15 @@ class SettingsWindowMixin(SettingsWindowHelpers):
                              top + frame[1] + scale_for_dpi(height, dpi)]
                 self.assertEqual(self.probe("dpichanged", hwnd, dpi, *suggested), 0)
                 now = self.probe("window", hwnd)
-                if self.layout["scaled"]:
-                    self.scale = lambda v, dpi=dpi: scale_for_dpi(v, dpi)
-                    self.assertEqual(now["rect"], suggested)
-                else:
-                    self.assertEqual(now["rect"], window["rect"])
+                self.scale = lambda v, dpi=dpi: scale_for_dpi(v, dpi)
+                self.assertEqual(now["rect"], suggested)
                 self.assertEqual(size(now["client"]), (self.scale(width), self.scale(height)))
                 self.assert_layout(control, label_room=False)
                 # The text's new font sizes the labels again.
                 named = self.controls(control)
                 for name in ("label", "link"):
                     grew = size(named[name]["inparent"])[1] > size(rects[name])[1]
-                    self.assertEqual(grew, self.layout["scaled"] and dpi > 96, name)
+                    self.assertEqual(grew, dpi > 96, name)
         # Back at 96 every rectangle is as it was, and the fonts made for 144 are freed.
         self.assertEqual({name: w["inparent"] for name, w in self.controls(control).items() if name != "like"}, rects)
         self.assertEqual(self.probe("window", hwnd)["rect"], window["rect"])
