@@ -267,11 +267,7 @@ class ProgramTest(unittest.TestCase):
                 self.assertFalse(self.has_owner(program.service))
                 self.assertEqual(program.process.err.pending(), [], "reported once")
 
-    def test_load_on_startup_ticked_in_the_window_leaves_a_valid_autostart_entry(self):
-        self.write_settings("zorvane", "[Settings]\nOnTop=1\nStartup=0\nFlies=1\n")
-        program = Program(self, "zorvane")
-        program.registered()
-        program.wait_creatures(1)
+    def tick_load_on_startup(self, program):
         program.activate()
         window = wait_for(program.settings_window, "the settings window")
         self.session_xdotool("windowfocus", "--sync", window.id)
@@ -279,6 +275,13 @@ class ProgramTest(unittest.TestCase):
         # on startup"; space ticks it; Enter presses OK, which hides the window.
         self.session_xdotool("key", "--delay", "100", "Tab", "Tab", "space", "Return")
         wait_for(lambda: program.settings_window() is None, "OK to hide the window")
+
+    def test_load_on_startup_ticked_in_the_window_leaves_a_valid_autostart_entry(self):
+        self.write_settings("zorvane", "[Settings]\nOnTop=1\nStartup=0\nFlies=1\n")
+        program = Program(self, "zorvane")
+        program.registered()
+        program.wait_creatures(1)
+        self.tick_load_on_startup(program)
         self.assertFalse(os.path.exists(self.autostart_path("zorvane")), "written at the end, not before")
         program.click(EXIT)
         self.assertEqual(program.wait_exit(), 255)
@@ -304,11 +307,7 @@ class ProgramTest(unittest.TestCase):
         program = Program(self, "zorvane")
         program.registered()
         program.wait_creatures(1)
-        program.activate()
-        window = wait_for(program.settings_window, "the settings window")
-        self.session_xdotool("windowfocus", "--sync", window.id)
-        self.session_xdotool("key", "--delay", "100", "Tab", "Tab", "space", "Return")
-        wait_for(lambda: program.settings_window() is None, "OK to hide the window")
+        self.tick_load_on_startup(program)
         program.click(EXIT)
         self.assertEqual(program.wait_exit(), 255)
         self.assertEqual(self.stored("zorvane")["Startup"], "1")
