@@ -154,14 +154,19 @@ class ProgramTest(unittest.TestCase):
         with open(self.settings_path(name), "w", encoding="utf-8") as f:
             f.write(text)
 
-    def assert_valid_autostart_entry(self, name):
-        path = self.autostart_path(name)
+    def valid_desktop_entry(self, path):
+        """The entry at path, once desktop-file-validate finds nothing to say of it."""
         result = subprocess.run([VALIDATE, path], capture_output=True, text=True)
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
         entry = configparser.ConfigParser(interpolation=None)
         entry.optionxform = str
         with open(path, encoding="utf-8") as f:
             entry.read_file(f)
+        return entry
+
+    def assert_valid_autostart_entry(self, name):
+        path = self.autostart_path(name)
+        entry = self.valid_desktop_entry(path)
         exec_value = entry["Desktop Entry"]["Exec"]
         self.assertTrue(exec_value.startswith('"') and exec_value.endswith('"'), exec_value)
         self.assertEqual(shlex.split(exec_value), [os.path.realpath(os.path.join(PROGRAMS, name))])
@@ -405,12 +410,7 @@ class ProgramTest(unittest.TestCase):
         for name, (labels, count, _) in PROGRAM.items():
             with self.subTest(name):
                 path = os.path.join(LAUNCHERS, name, name + ".desktop")
-                result = subprocess.run([VALIDATE, path], capture_output=True, text=True)
-                self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
-                entry = configparser.ConfigParser(interpolation=None)
-                entry.optionxform = str
-                with open(path, encoding="utf-8") as f:
-                    entry.read_file(f)
+                entry = self.valid_desktop_entry(path)
                 ids = entry["Desktop Entry"]["Actions"].rstrip(";").split(";")
                 # Named as the tray menu names the commands, About left out.
                 self.assertEqual([entry["Desktop Action " + i]["Name"] for i in ids],
