@@ -20,18 +20,23 @@ void ControlSequence::Run(TrayCommand command) {
 // The on-top setting is read for each creature: a box shown meanwhile may let OK change it.
 void ControlSequence::AddFromMenu() { side_.AddCreature(MenuAddOnTop(profile_, side_.Settings().onTop)); }
 
-bool ControlSequence::WithdrawAndSave() {
-    side_.WithdrawTrayIcon();
-    iconWithdrawn_ = true;
+bool ControlSequence::SaveOrReport() {
     try {
         side_.SaveSettings();
         return true;
     } catch (const std::exception& e) {
         side_.ReportError(e);
-        side_.RestoreTrayIcon();
-        iconWithdrawn_ = false;
         return false;
     }
+}
+
+bool ControlSequence::WithdrawAndSave() {
+    side_.WithdrawTrayIcon();
+    iconWithdrawn_ = true;
+    if (SaveOrReport()) return true;
+    side_.RestoreTrayIcon();
+    iconWithdrawn_ = false;
+    return false;
 }
 
 void ControlSequence::Exit() {
@@ -46,14 +51,7 @@ void ControlSequence::Close() {
 
 void ControlSequence::ForcedEnd() {
     side_.WithdrawTrayIcon();
-    try {
-        side_.SaveSettings();
-    } catch (const std::exception& e) {
-        side_.ReportError(e);
-        side_.End(kLostCode);
-        return;
-    }
-    side_.End(kCloseCode);
+    side_.End(SaveOrReport() ? kCloseCode : kLostCode);
 }
 
 void ControlSequence::SessionGoesOn() {

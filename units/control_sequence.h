@@ -66,6 +66,7 @@ public:
 
 private:
     void AddFromMenu();
+    bool SaveOrReport();
     bool WithdrawAndSave();
 
     const core::ProductProfile& profile_;

@@ -66,7 +66,7 @@ TfrmMain::TfrmMain(forms::TComponent* owner)
     : forms::TForm(owner, L"TfrmMain"),
       window_(std::make_unique<SettingsWindow>(*this, *this, Product())),
       control_(std::make_unique<Control>(*this)),
-      sequence_(std::make_unique<units::ControlSequence>(Product(), *control_)) {
+      sequence_(Product(), *control_) {
     SetName("frmMain");
     SetCaption(Product().controlCaption);
     BuildPopupMenu();
@@ -102,7 +102,7 @@ void TfrmMain::BuildPopupMenu() {
             popupMenu_->Add(entry.name, "-");
             continue;
         }
-        popupMenu_->Add(entry.name, entry.label, [this, command = entry.command] { sequence_->Run(command); })
+        popupMenu_->Add(entry.name, entry.label, [this, command = entry.command] { sequence_.Run(command); })
             ->SetDefault(entry.isDefault);
     }
 }
@@ -165,15 +165,15 @@ void TfrmMain::WMTrayNotify(LPARAM event) {
 }
 
 // The menu's handlers, each the shared command of its item.
-void TfrmMain::Settings1Click() { sequence_->Run(units::TrayCommand::Settings); }
-void TfrmMain::pmiAddClick() { sequence_->Run(units::TrayCommand::AddOne); }
-void TfrmMain::Add5flies1Click() { sequence_->Run(units::TrayCommand::AddFive); }
-void TfrmMain::Closeallflies1Click() { sequence_->Run(units::TrayCommand::CloseAll); }
-void TfrmMain::pmiAboutClick() { sequence_->Run(units::TrayCommand::About); }
-void TfrmMain::pmiExitClick() { sequence_->Run(units::TrayCommand::Exit); }
+void TfrmMain::Settings1Click() { sequence_.Run(units::TrayCommand::Settings); }
+void TfrmMain::pmiAddClick() { sequence_.Run(units::TrayCommand::AddOne); }
+void TfrmMain::Add5flies1Click() { sequence_.Run(units::TrayCommand::AddFive); }
+void TfrmMain::Closeallflies1Click() { sequence_.Run(units::TrayCommand::CloseAll); }
+void TfrmMain::pmiAboutClick() { sequence_.Run(units::TrayCommand::About); }
+void TfrmMain::pmiExitClick() { sequence_.Run(units::TrayCommand::Exit); }
 
 void TfrmMain::FormCloseQuery(bool& canClose) {
-    if (!sequence_->CloseQuery()) canClose = false;
+    if (!sequence_.CloseQuery()) canClose = false;
 }
 
 void TfrmMain::WMCloseRequest() { Close(); }
@@ -223,7 +223,7 @@ LRESULT TfrmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         // Called off (another program refused, or the user cancelled): the close query's
         // withdrawn icon comes back. Going ahead, the form ends the program.
         if (!wp) {
-            sequence_->SessionGoesOn();
+            sequence_.SessionGoesOn();
             return 0;
         }
         break;

@@ -68,7 +68,7 @@ private:
 
     std::unique_ptr<SettingsWindow> window_;
     std::unique_ptr<Control> control_;
-    std::unique_ptr<units::ControlSequence> sequence_;
+    units::ControlSequence sequence_;
     forms::TPopupMenu* popupMenu_ = nullptr;
     forms::TTrayIcon* trayIcon_ = nullptr;
 };

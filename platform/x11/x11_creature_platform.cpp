@@ -64,6 +64,12 @@ core::WorkAreaSize Creatures::WorkArea() {
     return {core::UnscaleForDpi(a.width, display_.Dpi()), core::UnscaleForDpi(a.height, display_.Dpi())};
 }
 
+units::Point Creatures::OnScreen(units::Point at) const {
+    const Rect a = display_.WorkArea();
+    const int dpi = display_.Dpi();
+    return {a.x + core::ScaleForDpi(at.x, dpi), a.y + core::ScaleForDpi(at.y, dpi)};
+}
+
 units::SpriteWindow* Creatures::CreatureWindowAt(int index) { return windows_[static_cast<std::size_t>(index)].get(); }
 
 void Creatures::Release(SpriteWindow* window) {

@@ -58,6 +58,7 @@ public:
     const units::Picture& PictureNamed(const std::string& name) override { return frames_.Named(name); }
     units::Point StartPoint() override;
     core::WorkAreaSize WorkArea() override;
+    units::Point OnScreen(units::Point at) const override;
 
     // units::CreatureRoster
     int Count() const override { return static_cast<int>(windows_.size()); }

@@ -6,8 +6,6 @@
 
 #include <vector>
 
-#include "frame/frame_scale.h"
-
 namespace x11 {
 
 SpriteWindow::SpriteWindow(SpriteHost& host, std::unique_ptr<units::SpriteEvents> creature, bool wantsMotion)
@@ -82,11 +80,8 @@ bool SpriteWindow::Present(const units::Picture& picture, units::Point at) {
         width_ = frame.width;
         height_ = frame.height;
         at_ = at;
-        const Rect area = host_.X().WorkArea();
-        const int dpi = host_.X().Dpi();
-        XMoveResizeWindow(display_, w, area.x + core::ScaleForDpi(at.x, dpi), area.y + core::ScaleForDpi(at.y, dpi),
-                          static_cast<unsigned>(width_),
-                          static_cast<unsigned>(height_));
+        const units::Point place = host_.OnScreen(at);
+        XMoveResizeWindow(display_, w, place.x, place.y, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
     } else {
         Move(at);
     }
@@ -102,9 +97,8 @@ void SpriteWindow::Move(units::Point at) {
     if (at.x == at_.x && at.y == at_.y) return;
     at_ = at;
     // The flight's 96-dpi place, scaled out for the screen.
-    const Rect area = host_.X().WorkArea();
-    const int dpi = host_.X().Dpi();
-    XMoveWindow(display_, window_.get(), area.x + core::ScaleForDpi(at.x, dpi), area.y + core::ScaleForDpi(at.y, dpi));
+    const units::Point place = host_.OnScreen(at);
+    XMoveWindow(display_, window_.get(), place.x, place.y);
 }
 
 void SpriteWindow::Hide() {

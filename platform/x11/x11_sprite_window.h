@@ -21,6 +21,9 @@ public:
     virtual XDisplay& X() = 0;
     virtual units::TimerQueue& Timers() = 0;
     virtual const core::ProductProfile& Profile() const = 0;
+    // Where a place of the creatures' 96-dpi pixels, counted from the work area's corner,
+    // lies on the screen.
+    virtual units::Point OnScreen(units::Point at) const = 0;
     // The window asks to go after the event being handled, or now.
     virtual void Release(SpriteWindow* window) = 0;
     virtual void Free(SpriteWindow* window) = 0;
